@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <string>
+
 #include "stage/raster.h"
+#include "stage/stage_widget.h"
 
 namespace animatsiya::testing {
 
@@ -18,10 +21,19 @@ class WindowTest : public ::testing::Test {
 // Shows a top-level widget and waits until the window system has mapped it.
 void ShowAndWait(QWidget& window);
 
-// What the window system holds for a widget's area, read back from the screen.
-QImage ScreenImage(const QWidget& widget);
+// What the screen shows of a top-level window, in device pixels.
+QImage WindowDevicePixels(const QWidget& window);
 
 // Counts the pixels where an image differs from a raster of the same size.
 long DifferingPixels(const QImage& image, const Raster& raster);
+
+// Counts the device pixels of a stage widget's stage, as the screen shows it, that differ
+// from the picture enlarged by the widget's factor.
+long StageDiffers(const StageWidget& widget, const Raster& picture);
+
+// Checks a stage widget as the screen shows it: the picture at the widget's own placement,
+// each stage pixel a uniform square of whole device pixels, the largest factor that fits,
+// centred, and a border of one plain colour. An empty string, or what is wrong.
+std::string CheckStageOnScreen(const StageWidget& widget, const Raster& picture);
 
 }  // namespace animatsiya::testing
