@@ -8,6 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 read -r -a extra_args <<< "${CMAKE_ARGS:-}"
+# Qt wants a private runtime folder; a bare environment has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 cmake -S . -B "$build_dir" -DANIMATSIYA_WERROR="${ANIMATSIYA_WERROR:-OFF}" "${extra_args[@]}" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
