@@ -40,6 +40,21 @@ void ForEachColumnBlock(const std::vector<Rect>& columns, F f) {
   }
 }
 
+// Takes the rows of r out of the columns that r crosses.
+void CutColumns(std::vector<Rect>& columns, const Rect& r) {
+  const size_t count = columns.size();
+  for (size_t i = 0; i < count; ++i) {
+    Rect& c = columns[i];
+    if (c.x < r.x || c.x >= r.right() || c.bottom() <= r.y || c.y >= r.bottom()) continue;
+    const Rect below{c.x, r.bottom(), 1, c.bottom() - r.bottom()};
+    c.height = std::max(0, r.y - c.y);  // what is left above r
+    if (below.height > 0) columns.push_back(below);
+  }
+  columns.erase(std::remove_if(columns.begin(), columns.end(),
+                               [](const Rect& c) { return c.height <= 0; }),
+                columns.end());
+}
+
 // Rows of one colour to copy from: a copy runs at the speed of memory, where a fill of a
 // four-byte value that is not one repeated byte is a loop of single stores unless the
 // compiler vectorises it, which it does not at -O2.
@@ -183,6 +198,8 @@ void Compositor::Compose(const Rect& r) {
   if (clipped.empty()) return;
   ComposeInto(picture_, clipped);
   ForgetPaint(clipped);
+  CutColumns(paintedColumns_, clipped);
+  CutColumns(staleColumns_, clipped);
   damage_.AddRect(clipped);
   linesSinceCompose_.clear();
   freshColumnsFrom_ = paintedColumns_.size();
@@ -262,17 +279,83 @@ void Compositor::ComposeUnion(const std::vector<Rect>& rects) {
   composeGrowing();
 }
 
+void Compositor::ComposeStaleColumns() {
+  if (staleColumns_.empty()) return;
+  std::sort(staleColumns_.begin(), staleColumns_.end(),
+            [](const Rect& a, const Rect& b) { return a.x < b.x; });
+  // Neighbouring pieces are composed together, as one block down the rows, where no line
+  // drawn since the wipe stands in the block: elsewhere in the block the picture is the
+  // composition already. Rows that such a line crosses are composed piece by piece.
+  size_t first = 0;
+  ForEachColumnBlock(staleColumns_, [&](const Rect& block) {
+    size_t end = first;
+    while (end < staleColumns_.size() && staleColumns_[end].x < block.right()) ++end;
+    const auto pieces = [&](int top, int bottom) {
+      for (size_t i = first; i < end; ++i) {
+        const Rect part = Intersect(staleColumns_[i], {block.x, top, block.width, bottom - top});
+        if (!part.empty()) ComposeInto(picture_, part);
+      }
+    };
+    const bool columnInside = std::any_of(paintedColumns_.begin(), paintedColumns_.end(),
+                                          [&](const Rect& c) { return !Intersect(c, block).empty(); });
+    if (columnInside) {
+      pieces(block.y, block.bottom());
+    } else {
+      const auto crossed = [&](int y) {
+        return !painted_.RowEmpty(y) && painted_.begin(y) < block.right() && painted_.end(y) > block.x;
+      };
+      for (int y = block.y; y < block.bottom();) {
+        const bool busy = crossed(y);
+        int next = y + 1;
+        while (next < block.bottom() && crossed(next) == busy) ++next;
+        if (busy) {
+          pieces(y, next);
+        } else {
+          ComposeInto(picture_, {block.x, y, block.width, next - y});
+        }
+        y = next;
+      }
+    }
+    damage_.AddRect(block);
+    first = end;
+  });
+  staleColumns_.clear();
+}
+
+void Compositor::PaintColumn(int x, int from, int to) {
+  if (from >= to) return;
+  // Rows still black from a wiped column stand again as they are.
+  standing_.clear();
+  for (const Rect& piece : staleColumns_) {
+    if (piece.x == x && piece.y < to && piece.bottom() > from) {
+      standing_.push_back({std::max(piece.y, from), std::min(piece.bottom(), to)});
+    }
+  }
+  if (!standing_.empty()) {
+    CutColumns(staleColumns_, {x, from, 1, to - from});
+    std::sort(standing_.begin(), standing_.end());
+  }
+  const auto paint = [&](int begin, int end) {
+    if (begin >= end) return;
+    Pixel* pixel = &picture_.at(x, begin);
+    for (int y = begin; y < end; ++y, pixel += kStageWidth) *pixel = kLineColour;
+  };
+  int y = from;
+  for (const auto& [begin, end] : standing_) {
+    paint(y, begin);
+    y = std::max(y, end);
+  }
+  paint(y, to);
+}
+
 void Compositor::WipeLines() {
   // Composing more than the painted pixels is harmless here, since everywhere else the
-  // picture already is the composition: neighbouring columns are composed as one
-  // rectangle, and rows in bands over the widest span of their rows, far fewer stretches
-  // than one per row.
-  std::sort(paintedColumns_.begin(), paintedColumns_.end(),
-            [](const Rect& a, const Rect& b) { return a.x < b.x; });
-  ForEachColumnBlock(paintedColumns_, [this](const Rect& block) {
-    ComposeInto(picture_, block);
-    damage_.AddRect(block);
-  });
+  // picture already is the composition: rows are composed in bands over the widest span of
+  // their rows, far fewer stretches than one per row.
+  // The columns are left standing, stale, until the step ends: the crosshair mostly
+  // stands still and draws the same columns again, which then stay as they are. Those
+  // not drawn again are composed then.
+  staleColumns_.insert(staleColumns_.end(), paintedColumns_.begin(), paintedColumns_.end());
   paintedColumns_.clear();
   freshColumnsFrom_ = 0;
 
@@ -281,6 +364,7 @@ void Compositor::WipeLines() {
     const Rect band = BandBox(painted_, y, kBand);
     if (band.empty()) continue;
     ComposeInto(picture_, band);
+    CutColumns(staleColumns_, band);
     damage_.AddRect(band);
   }
   painted_.Clear();
@@ -294,6 +378,8 @@ void Compositor::PaintRun(int y, int x0, int x1) {
   if (x0 > x1) return;
   PaintSpan(&picture_.at(0, y), x0, x1);
   painted_.AddRun(y, x0, x1 + 1);
+  // Black now for good, wiped column or not.
+  if (!staleColumns_.empty()) CutColumns(staleColumns_, {x0, y, x1 - x0 + 1, 1});
 }
 
 void Compositor::DrawLine(int x1, int y1, int x2, int y2) {
@@ -318,23 +404,22 @@ void Compositor::DrawLine(int x1, int y1, int x2, int y2) {
   }
   if (x1 == x2) {
     const Rect column = Intersect({x1, std::min(y1, y2), 1, std::abs(y2 - y1) + 1}, kStageRect);
-    const auto paint = [&](int from, int to) {
-      for (int y = from; y < to; ++y) picture_.at(x1, y) = kLineColour;
-    };
     // The crosshair's columns come in runs that differ by a row or two at their ends: a
     // column that meets one painted since the last composition paints only its new rows.
     for (size_t i = freshColumnsFrom_; i < paintedColumns_.size(); ++i) {
       Rect& fresh = paintedColumns_[i];
       if (fresh.x != column.x || column.y > fresh.bottom() || column.bottom() < fresh.y) continue;
-      paint(column.y, std::min(fresh.y, column.bottom()));
-      paint(std::max(fresh.bottom(), column.y), column.bottom());
+      PaintColumn(column.x, column.y, std::min(fresh.y, column.bottom()));
+      PaintColumn(column.x, std::max(fresh.bottom(), column.y), column.bottom());
       fresh = BoundingBox(fresh, column);
       return;
     }
-    paint(column.y, column.bottom());
+    PaintColumn(column.x, column.y, column.bottom());
     paintedColumns_.push_back(column);
     return;
   }
+  // Other lines paint row by row, where wiped columns would be cut on every row.
+  ComposeStaleColumns();
   // Bresenham's line, both end points included, painted as one horizontal run per row.
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
@@ -438,6 +523,7 @@ Raster Compositor::ComposeFresh() const {
 }
 
 RowSpans Compositor::TakeDamage() {
+  ComposeStaleColumns();
   // Lines still standing are damage too; those already wiped were damaged by the
   // composition that wiped them. A line from before the last call counts again, which
   // costs a present of a few unchanged pixels and saves work on every line drawn.

@@ -36,8 +36,12 @@ class Compositor {
   // Composes the union of the rectangles, each pixel once.
   void ComposeUnion(const std::vector<Rect>& rects);
   // Recomposes the pixels that lines painted since they were last composed; the picture
-  // is then the whole stage composed anew.
+  // is then the whole stage composed anew, once ComposeStaleColumns has run: lines down a
+  // column are left standing until then, and those drawn again meanwhile stay as they are.
   void WipeLines();
+  // Composes the columns that the last wipe left standing and no line drew again. The
+  // stage calls it at the end of every step.
+  void ComposeStaleColumns();
   // A one-pixel black line between two pixels, both ends painted, clipped to the stage.
   void DrawLine(int x1, int y1, int x2, int y2);
 
@@ -56,6 +60,8 @@ class Compositor {
   void ForgetPaint(const Rect& r);
   // Paints pixels x0..x1 of row y black, clipped to the stage.
   void PaintRun(int y, int x0, int x1);
+  // Paints rows from..to-1 of column x black, but for those a wipe left standing.
+  void PaintColumn(int x, int from, int to);
 
   Raster picture_;
   std::array<Layer, kLayerCount> layers_{};
@@ -65,6 +71,10 @@ class Compositor {
   // the crosshair paints a dozen of them down the whole stage on every tick.
   std::vector<Rect> paintedColumns_;
   size_t freshColumnsFrom_ = 0;  // the columns painted since the last composition
+  // Pieces of columns that the last wipe left standing, still black, which no line has
+  // drawn again since.
+  std::vector<Rect> staleColumns_;
+  std::vector<std::pair<int, int>> standing_;  // scratch space of PaintColumn
   // Lines painted since the last composition, their pixel end points packed in one word:
   // drawing one again changes nothing, and the beams repeat the same few pixel lines many
   // times.

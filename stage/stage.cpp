@@ -152,6 +152,7 @@ void Stage::FinishStep() {
   }
   changed_.clear();
   if (!toCompose_.empty()) compositor_.ComposeUnion(toCompose_);
+  compositor_.ComposeStaleColumns();
 }
 
 Raster Stage::ComposeFresh() const { return compositor_.ComposeFresh(); }

@@ -62,7 +62,8 @@ class Stage {
 
   const Element& element(ElementId id) const { return elements_[id - 1]; }
   const std::string& caption() const { return caption_; }
-  // The stage picture as shown, lines included.
+  // The stage picture as shown, lines included; within a step, a column of a line that
+  // it wiped may stand until the step finishes.
   const Raster& picture() const { return compositor_.picture(); }
   // The whole stage composed anew from its elements, without lines; changes nothing.
   Raster ComposeFresh() const;
