@@ -1,10 +1,12 @@
 #include "stage/stage_widget.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +32,7 @@ bool IsWhole(qreal ratio) { return std::abs(ratio - std::round(ratio)) < kSlack;
 // the picture's 0xFFRRGGBB words as they are. The picture is then copied straight into it
 // a row at a time: a copy through the painter goes through Qt's general image drawing,
 // which on every present costs several times the copy itself.
-QImage* DirectTarget(QPainter& painter) {
-  QPaintDevice* device = painter.paintEngine()->paintDevice();
+QImage* DirectTarget(QPaintDevice* device) {
   if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
   switch (image->format()) {
@@ -139,36 +140,120 @@ void StageWidget::Present() {
     return;
   }
   const int k = place.factor;
+  const std::vector<Rect> changed = pending_.ToRects();
+  pending_.Clear();
+  if (k > 1) {
+    for (const Rect& r : changed) ScaleRect(QRect(r.x, r.y, r.width, r.height));
+  }
+  if (PresentDirect(changed, place, frame)) return;
+  if (backingStale_) {
+    // What X11 was sent is not yet in the backing store, which a repaint flushes from.
+    backingStale_ = false;
+    update();
+    return;
+  }
+
   const qreal ratio = frame.ratio;
   const bool exact = IsWhole(ratio) && frame.exactOrigin == QPointF(frame.origin);
-  rects_.clear();
-  for (const Rect& r : pending_.ToRects()) {
-    const QRect stageRect(r.x, r.y, r.width, r.height);
-    if (k > 1) ScaleRect(stageRect);
-    if (exact && ratio == 1) {
-      rects_.emplace_back(place.rect.topLeft() + stageRect.topLeft() * k, stageRect.size() * k);
-      continue;
-    }
-    const QRectF device(QPointF(place.rect.topLeft() + stageRect.topLeft() * k + frame.origin) -
+  QRegion logical;
+  for (const Rect& r : changed) {
+    const QRectF device(QPointF(place.rect.topLeft() + QPoint(r.x, r.y) * k + frame.origin) -
                             frame.exactOrigin,
-                        QSizeF(stageRect.size() * k));
+                        QSizeF(QSize(r.width, r.height) * k));
     const QRectF inWidget(device.topLeft() / ratio, device.size() / ratio);
     // A fractional scale rounds the logical rectangle to device pixels its own way.
     const int margin = exact ? 0 : 1;
-    rects_.push_back(inWidget.toAlignedRect().adjusted(-margin, -margin, margin, margin));
-  }
-  pending_.Clear();
-  QRegion logical;
-  if (exact && ratio == 1) {
-    // Device pixels are logical ones: the rectangles stay one band per run of rows,
-    // sorted from the top, the form setRects takes in one pass.
-    logical.setRects(rects_.data(), static_cast<int>(rects_.size()));
-  } else {
-    for (const QRect& r : rects_) logical += r;
+    logical += inWidget.toAlignedRect().adjusted(-margin, -margin, margin, margin);
   }
   // Painted and sent at once, within the wake that changed it: a posted update would wake
   // the event loop once more for every frame.
   repaint(logical);
+}
+
+bool StageWidget::PresentDirect(const std::vector<Rect>& changed, const StagePlacement& place,
+                                const DeviceFrame& frame) {
+  // Only where a logical pixel is a device pixel: where it is a block of them, the window
+  // system may clear a whole block that a rectangle covers only in part.
+  if (frame.ratio != 1) return false;
+  QWindow* handle = window()->windowHandle();
+  QBackingStore* store = backingStore();
+  if (handle == nullptr || store == nullptr || !handle->isExposed() || !isVisible()) return false;
+  if (DirectTarget(store->paintDevice()) == nullptr) return false;
+
+  const int k = place.factor;
+  const QPoint stageOrigin = frame.origin + place.rect.topLeft();
+  const QRect widgetArea(frame.origin, frame.size);
+  device_.clear();
+  for (const Rect& r : changed) {
+    const QRect rect =
+        QRect(stageOrigin + QPoint(r.x, r.y) * k, QSize(r.width, r.height) * k) & widgetArea;
+    if (!rect.isEmpty()) device_.push_back(rect);
+  }
+  if (device_.empty()) return true;
+
+  if (x11For_ != handle->winId()) {
+    x11For_ = handle->winId();
+    x11_ = X11Presenter::ForWindow(*handle);
+    if (x11_ != nullptr) handle->installEventFilter(this);
+  }
+  if (x11_ != nullptr) {
+    if (x11_->Send(k == 1 ? image_ : scaled_, stageOrigin, device_)) {
+      // Qt's copy of the window is brought up to date only when it is to be shown.
+      backingStale_ = true;
+      return true;
+    }
+    x11_.reset();
+  }
+  if (backingStale_) SyncBackingStore();
+  return CopyIntoBackingStore(device_, stageOrigin, true);
+}
+
+bool StageWidget::CopyIntoBackingStore(const std::vector<QRect>& rects, QPoint stageOrigin,
+                                       bool flush) {
+  QBackingStore* store = backingStore();
+  QWindow* handle = window()->windowHandle();
+  if (store == nullptr || handle == nullptr) return false;
+  // The rectangles are bands of rows sorted from the top: the form setRects takes in one
+  // pass, without a union for each.
+  QRegion region;
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  store->beginPaint(region);
+  // Some window systems hand out another buffer for each paint.
+  QImage* target = DirectTarget(store->paintDevice());
+  if (target == nullptr || !target->rect().contains(region.boundingRect())) {
+    store->endPaint();
+    return false;
+  }
+  const QImage& source = scaledFactor_ == 1 ? image_ : scaled_;
+  for (const QRect& rect : rects) {
+    const QPoint from = rect.topLeft() - stageOrigin;
+    const size_t rowBytes = static_cast<size_t>(rect.width()) * sizeof(Pixel);
+    for (int y = 0; y < rect.height(); ++y) {
+      std::memcpy(target->scanLine(rect.y() + y) + rect.x() * sizeof(Pixel),
+                  source.constScanLine(from.y() + y) + from.x() * sizeof(Pixel), rowBytes);
+    }
+  }
+  store->endPaint();
+  if (flush) store->flush(region, handle);
+  return true;
+}
+
+void StageWidget::SyncBackingStore() {
+  backingStale_ = false;
+  const DeviceFrame frame = FrameOnWindow();
+  const StagePlacement place = PlaceStage(frame.size);
+  const QRect stage = place.rect.translated(frame.origin) & QRect(frame.origin, frame.size);
+  if (frame.ratio == 1 && place.factor == scaledFactor_ &&
+      CopyIntoBackingStore({stage}, frame.origin + place.rect.topLeft(), false)) {
+    return;
+  }
+  update();
+}
+
+bool StageWidget::eventFilter(QObject* watched, QEvent* event) {
+  // Qt shows an uncovered part of the window from its backing store.
+  if (event->type() == QEvent::Expose && backingStale_) SyncBackingStore();
+  return QWidget::eventFilter(watched, event);
 }
 
 void StageWidget::Rescale(int factor) {
@@ -197,6 +282,7 @@ void StageWidget::ScaleRect(const QRect& stageRect) {
 }
 
 void StageWidget::paintEvent(QPaintEvent* event) {
+  if (event->region().contains(rect())) backingStale_ = false;
   QPainter painter(this);
   const QTransform toDevice = painter.deviceTransform();
   const DeviceFrame frame = FrameOf(toDevice.map(QPointF(0, 0)), size(), toDevice.m11());
@@ -214,7 +300,8 @@ void StageWidget::paintEvent(QPaintEvent* event) {
   const QColor border = palette().color(QPalette::Window);
   // Only where every device pixel of the frame is whole does its clip fall on the
   // rectangles painted here.
-  QImage* target = IsWhole(ratio) && shift.isNull() ? DirectTarget(painter) : nullptr;
+  QImage* target =
+      IsWhole(ratio) && shift.isNull() ? DirectTarget(painter.paintEngine()->paintDevice()) : nullptr;
   uchar* targetBits = target != nullptr ? target->bits() : nullptr;
   for (const QRect& r : event->region()) {
     const QPointF from = QPointF(r.topLeft()) * ratio - shift;

@@ -6,10 +6,12 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "pixels/raster.h"
 #include "pixels/row_spans.h"
+#include "stage/x11_presenter.h"
 
 class QPainter;
 
@@ -56,6 +58,7 @@ class StageWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The widget's whole device pixels: Qt may put a widget at a fractional device
@@ -77,7 +80,27 @@ class StageWidget : public QWidget {
   QImage scaled_;
   int scaledFactor_ = 1;
   RowSpans pending_;         // stage pixels changed since the last Present
-  std::vector<QRect> rects_;  // what Present sends, kept to spare an allocation a wake
+  // Present sends the changed rectangles itself where every stage pixel is a block of
+  // whole device pixels and the window is on screen: a repaint would go through a round
+  // of events and region bookkeeping on every wake. On X11 they go out through shared
+  // memory of the widget's own, elsewhere through the window's backing store. Returns
+  // false, having sent nothing, where it cannot.
+  bool PresentDirect(const std::vector<Rect>& changed, const StagePlacement& place,
+                     const DeviceFrame& frame);
+  // Copies rectangles of the stage, in the window's device pixels with the stage's top-left
+  // pixel at stageOrigin, into the backing store, and flushes them to the window if asked.
+  bool CopyIntoBackingStore(const std::vector<QRect>& rects, QPoint stageOrigin, bool flush);
+  // Brings the backing store's stage up to date with the picture.
+  void SyncBackingStore();
+
+  std::unique_ptr<X11Presenter> x11_;
+  WId x11For_ = 0;  // the native window x11_ was made for, or found unable to serve
+  // The window shows frames that the backing store has yet to take: true after x11_ sends,
+  // until an expose or a full repaint.
+  bool backingStale_ = false;
+  // What PresentDirect sends, in device pixels of the window; kept to spare an allocation
+  // a wake.
+  std::vector<QRect> device_;
 };
 
 }  // namespace animatsiya

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QScreen>
+#include <QTest>
 
 #include <cmath>
 
@@ -120,6 +121,38 @@ TEST_F(StageWidgetTest, PresentsTheDamageAndNothingElseAtEachFactor) {
     picture.at(120, 300) = kBackground;
     EXPECT_EQ(CheckStageOnScreen(widget, picture), "") << "at factor " << widget.PlacementInWindow().factor;
   }
+}
+
+// Where the widget sends its frames to the window system itself, Qt's own copy of the
+// window must still take them: an uncovered part is shown again from that copy.
+TEST_F(StageWidgetTest, UncoveredStageShowsTheLastPresent) {
+  StageWidget widget(picture);
+  ShowAndWait(widget);
+  ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
+  for (int frame = 0; frame < 3; ++frame) {
+    const Rect box{100 + 150 * frame, 100, 120, 200};
+    for (int y = box.y; y < box.bottom(); ++y) {
+      for (int x = box.x; x < box.right(); ++x) picture.at(x, y) = Rgb(255, 0, 0);
+    }
+    RowSpans damage;
+    damage.AddRect(box);
+    widget.AddDamage(damage);
+    widget.Present();
+  }
+  ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
+
+  QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                             Qt::WindowStaysOnTopHint);
+  QPalette palette = cover.palette();
+  palette.setColor(QPalette::Window, QColor(0, 255, 255));
+  cover.setPalette(palette);
+  cover.setAutoFillBackground(true);
+  cover.setGeometry(widget.window()->frameGeometry());
+  ShowAndWait(cover);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return StageDiffers(widget, picture) > 0; }, 3000))
+      << "the cover did not hide the stage";
+  cover.hide();
+  EXPECT_EQ(AwaitStageOnScreen(widget, picture), "");
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+#include "stage/x11_presenter.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+namespace animatsiya {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
+const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
+  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem > 0; xcb_screen_next(&screen)) {
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem > 0;
+         xcb_depth_next(&depth)) {
+      for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0;
+           xcb_visualtype_next(&visual)) {
+        if (visual.data->visual_id == id) return visual.data;
+      }
+    }
+  }
+  return nullptr;
+}
+
+int BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
+  for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem > 0;
+       xcb_format_next(&format)) {
+    if (format.data->depth == depth) return format.data->bits_per_pixel;
+  }
+  return 0;
+}
+
+// Whether the window's pixels are the picture's words as they lie in memory.
+bool TakesPictureWords(xcb_connection_t* c, xcb_window_t window, std::uint8_t* depth) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const auto attributesCookie = xcb_get_window_attributes(c, window);
+  const auto geometryCookie = xcb_get_geometry(c, window);
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, attributesCookie, nullptr);
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, geometryCookie, nullptr);
+  bool takes = false;
+  if (attributes != nullptr && geometry != nullptr) {
+    const xcb_visualtype_t* visual = FindVisual(setup, attributes->visual);
+    const std::uint8_t order = std::endian::native == std::endian::little
+                                   ? XCB_IMAGE_ORDER_LSB_FIRST
+                                   : XCB_IMAGE_ORDER_MSB_FIRST;
+    takes = visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+            visual->red_mask == kRed && visual->green_mask == kGreen &&
+            visual->blue_mask == kBlue && BitsPerPixel(setup, geometry->depth) == 32 &&
+            setup->image_byte_order == order;
+    *depth = geometry->depth;
+  }
+  std::free(attributes);
+  std::free(geometry);
+  return takes;
+}
+
+}  // namespace
+
+std::unique_ptr<X11Presenter> X11Presenter::ForWindow(const QWindow& window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return nullptr;
+  xcb_connection_t* c = x11->connection();
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+  if (shm == nullptr || !shm->present) return nullptr;
+  // Version 1.2 takes a segment as a file descriptor.
+  xcb_shm_query_version_reply_t* version =
+      xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+  const bool takesDescriptors =
+      version != nullptr &&
+      (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
+  std::free(version);
+  if (!takesDescriptors) return nullptr;
+  const WId id = window.winId();
+  std::uint8_t depth = 0;
+  if (!TakesPictureWords(c, static_cast<xcb_window_t>(id), &depth)) return nullptr;
+  return std::unique_ptr<X11Presenter>(new X11Presenter(c, id, depth));
+}
+
+X11Presenter::X11Presenter(xcb_connection_t* connection, WId window, std::uint8_t depth)
+    : connection_(connection), window_(window), depth_(depth) {
+  gc_ = xcb_generate_id(connection_);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(connection_, gc_, static_cast<xcb_window_t>(window_),
+                XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+}
+
+X11Presenter::~X11Presenter() {
+  Release();
+  xcb_free_gc(connection_, gc_);
+  xcb_flush(connection_);
+}
+
+bool X11Presenter::Reserve(QSize size) {
+  if (size == segmentSize_ && memory_ != nullptr) return true;
+  Release();
+  const size_t bytes = static_cast<size_t>(size.width()) * size.height() * 4;
+  // Handed to the server as a file descriptor, so that it maps this very memory even from
+  // another namespace of shared memory ids.
+  const int fd = memfd_create("animatsiya-stage", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  void* memory = ftruncate(fd, static_cast<off_t>(bytes)) == 0
+                     ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                     : MAP_FAILED;
+  if (memory == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
+  memory_ = static_cast<std::uint8_t*>(memory);
+  mappedBytes_ = bytes;
+  segment_ = xcb_generate_id(connection_);
+  // Asked once with a round trip: a server on another machine cannot take the descriptor.
+  // The request takes the descriptor and closes it.
+  const auto attached = xcb_shm_attach_fd_checked(connection_, segment_, fd, 1);
+  xcb_generic_error_t* error = xcb_request_check(connection_, attached);
+  if (error != nullptr) {
+    std::free(error);
+    segment_ = 0;
+    Release();
+    return false;
+  }
+  segmentSize_ = size;
+  return true;
+}
+
+void X11Presenter::Release() {
+  if (segment_ != 0) xcb_shm_detach(connection_, segment_);
+  if (memory_ != nullptr) munmap(memory_, mappedBytes_);
+  segment_ = 0;
+  memory_ = nullptr;
+  mappedBytes_ = 0;
+  segmentSize_ = QSize();
+}
+
+bool X11Presenter::Send(const QImage& source, QPoint origin, const std::vector<QRect>& rects) {
+  if (!Reserve(source.size())) return false;
+  const qsizetype stride = static_cast<qsizetype>(source.width()) * 4;
+  for (const QRect& rect : rects) {
+    const QRect part = rect.translated(-origin) & source.rect();
+    if (part.isEmpty()) continue;
+    const size_t rowBytes = static_cast<size_t>(part.width()) * 4;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      std::memcpy(memory_ + y * stride + part.x() * 4, source.constScanLine(y) + part.x() * 4,
+                  rowBytes);
+    }
+    xcb_shm_put_image(connection_, static_cast<xcb_drawable_t>(window_), gc_,
+                      static_cast<std::uint16_t>(segmentSize_.width()),
+                      static_cast<std::uint16_t>(segmentSize_.height()),
+                      static_cast<std::uint16_t>(part.x()), static_cast<std::uint16_t>(part.y()),
+                      static_cast<std::uint16_t>(part.width()),
+                      static_cast<std::uint16_t>(part.height()),
+                      static_cast<std::int16_t>(part.x() + origin.x()),
+                      static_cast<std::int16_t>(part.y() + origin.y()), depth_,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+  }
+  xcb_flush(connection_);
+  return true;
+}
+
+}  // namespace animatsiya
