@@ -16,6 +16,9 @@ inline constexpr int kFastIntervalMs = 1;
 // clicks here; the trace tool and the tests drive it directly.
 class Animation {
  public:
+  // The stage picture lives in the given memory, or on the heap.
+  explicit Animation(PixelMemory* pictureMemory = nullptr) : stage_(pictureMemory) {}
+
   // Window creation: StartUp on the freshly built stage, then the whole stage composed.
   void Start();
   // One tick of the frame timer: RunFrame, then the repaint of what the step changed.

@@ -35,7 +35,7 @@ Form1::Form1(QWidget* parent, FrameTimer::Clock clock) : QMainWindow(parent) {
   setWindowTitle(FromUtf8(kWindowTitle));
   setWindowIcon(MakeAppIcon());
   animation_.Start();
-  stage_ = new StageWidget(animation_.stage().picture(), this);
+  stage_ = new StageWidget(animation_.stage().picture(), this, &pixelMemory_);
   setCentralWidget(stage_);
   // The whole stage is painted when the window is first shown.
   animation_.stage().TakeDamage();
@@ -49,6 +49,10 @@ Form1::Form1(QWidget* parent, FrameTimer::Clock clock) : QMainWindow(parent) {
   // The stage gathers the damage of every tick of a wake; it is shown once after them.
   connect(timer1_, &FrameTimer::caughtUp, this, &Form1::Present);
 }
+
+// The stage widget's enlarged picture lives in pixelMemory_, which goes with the members,
+// before the base class deletes the children.
+Form1::~Form1() { delete stage_; }
 
 void Form1::AddMenus() {
   QMenu* scenes = AddMenu(menuBar(), kSceneMenuCaption);

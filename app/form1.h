@@ -4,6 +4,7 @@
 
 #include "app/animation.h"
 #include "app/frame_timer.h"
+#include "stage/shared_pixel_memory.h"
 
 namespace animatsiya {
 
@@ -17,6 +18,7 @@ class Form1 : public QMainWindow {
  public:
   // Timer1 reads the time from clock; tests pass one that they move by hand.
   explicit Form1(QWidget* parent = nullptr, FrameTimer::Clock clock = FrameTimer::MonotonicNow);
+  ~Form1() override;
 
   Animation& animation() { return animation_; }
   FrameTimer& timer1() { return *timer1_; }
@@ -30,7 +32,9 @@ class Form1 : public QMainWindow {
   void OnSpeedCommand(Speed speed);
   void Present();
 
-  Animation animation_;
+  // The stage picture lives in memory the window system can map.
+  SharedPixelMemory pixelMemory_;
+  Animation animation_{&pixelMemory_};
   StageWidget* stage_ = nullptr;
   FrameTimer* timer1_ = nullptr;
   long ticks_ = 0;

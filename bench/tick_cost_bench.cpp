@@ -40,7 +40,7 @@ Animation& Started(Animation& animation, int scene) {
 void StageCopy(benchmark::State& state) {
   Animation animation;
   Started(animation, 1);
-  const std::vector<Pixel>& from = animation.stage().picture().pixels;
+  const auto& from = animation.stage().picture().pixels;
   std::vector<Pixel> to(from.size());
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), from.size() * sizeof(Pixel));

@@ -80,7 +80,8 @@ inline void PaintSpan(Pixel* row, int x0, int x1) {
 
 }  // namespace
 
-Compositor::Compositor() : picture_(kStageWidth, kStageHeight, kBackground) {}
+Compositor::Compositor(PixelMemory* pictureMemory)
+    : picture_(kStageWidth, kStageHeight, kBackground, pictureMemory) {}
 
 void Compositor::ComposeInto(Raster& target, const Rect& r) const {
   // Each pixel is written once, from the frontmost layer that covers it or else the

@@ -26,7 +26,8 @@ class Compositor {
   // Layer 0 is the backmost.
   static constexpr int kLayerCount = kElementCount;
 
-  Compositor();
+  // The stage picture lives in the given memory, or on the heap.
+  explicit Compositor(PixelMemory* pictureMemory = nullptr);
 
   void SetLayer(int index, const Layer& layer) { layers_[index] = layer; }
 

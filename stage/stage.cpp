@@ -20,8 +20,10 @@ int LayerIndex(ElementId id) {
 
 }  // namespace
 
-Stage::Stage()
-    : caption_(kStartCaption), captionLook_(kCaptionWidth, kCaptionHeight, kBackground) {
+Stage::Stage(PixelMemory* pictureMemory)
+    : caption_(kStartCaption),
+      captionLook_(kCaptionWidth, kCaptionHeight, kBackground),
+      compositor_(pictureMemory) {
   for (const DesignRow& row : kSpriteTable) {
     elements_[row.id - 1] = {row.id, row.left, row.top, row.width, row.height, row.visible,
                              row.picture};

@@ -36,8 +36,9 @@ class StageObserver {
 // operations; FinishStep then repaints what they changed.
 class Stage {
  public:
-  // Builds every element from the design table.
-  Stage();
+  // Builds every element from the design table. The stage picture lives in the given
+  // memory, or on the heap.
+  explicit Stage(PixelMemory* pictureMemory = nullptr);
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 

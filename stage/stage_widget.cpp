@@ -71,8 +71,9 @@ int StartFactor(qreal devicePixelRatio, QSize spareDevicePixels) {
   return factor;
 }
 
-StageWidget::StageWidget(const Raster& picture, QWidget* parent)
+StageWidget::StageWidget(const Raster& picture, QWidget* parent, SharedPixelMemory* memory)
     : QWidget(parent),
+      memory_(memory),
       image_(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
              picture.height, picture.width * static_cast<qsizetype>(sizeof(Pixel)),
              QImage::Format_RGB32) {
@@ -197,7 +198,10 @@ bool StageWidget::PresentDirect(const std::vector<Rect>& changed, const StagePla
     if (x11_ != nullptr) handle->installEventFilter(this);
   }
   if (x11_ != nullptr) {
-    if (x11_->Send(k == 1 ? image_ : scaled_, stageOrigin, device_)) {
+    const QImage& source = k == 1 ? image_ : scaled_;
+    const SharedPixelMemory::Block block =
+        memory_ != nullptr ? memory_->Find(source.constBits()) : SharedPixelMemory::Block{};
+    if (x11_->Send(source, block, stageOrigin, device_)) {
       // Qt's copy of the window is brought up to date only when it is to be shown.
       backingStale_ = true;
       return true;
@@ -258,11 +262,14 @@ bool StageWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void StageWidget::Rescale(int factor) {
   scaledFactor_ = factor;
-  if (factor == 1) {
-    scaled_ = QImage();
-    return;
-  }
-  scaled_ = QImage(kStageWidth * factor, kStageHeight * factor, QImage::Format_RGB32);
+  scaled_ = QImage();
+  scaledPixels_ = std::vector<Pixel, PixelAllocator>(PixelAllocator(memory_));
+  if (factor == 1) return;
+  const int width = kStageWidth * factor;
+  const int height = kStageHeight * factor;
+  scaledPixels_.resize(static_cast<size_t>(width) * height);
+  scaled_ = QImage(reinterpret_cast<uchar*>(scaledPixels_.data()), width, height,
+                   width * static_cast<qsizetype>(sizeof(Pixel)), QImage::Format_RGB32);
   ScaleRect(QRect(0, 0, kStageWidth, kStageHeight));
 }
 

@@ -11,6 +11,7 @@
 
 #include "pixels/raster.h"
 #include "pixels/row_spans.h"
+#include "stage/shared_pixel_memory.h"
 #include "stage/x11_presenter.h"
 
 class QPainter;
@@ -43,7 +44,10 @@ class StageWidget : public QWidget {
   Q_OBJECT
 
  public:
-  explicit StageWidget(const Raster& picture, QWidget* parent = nullptr);
+  // Where the picture, and the widget's enlarged copy of it, live in shared memory, the
+  // frames go to an X11 server straight from there.
+  explicit StageWidget(const Raster& picture, QWidget* parent = nullptr,
+                       SharedPixelMemory* memory = nullptr);
 
   // Adds pixels changed on the stage to what the next Present shows.
   void AddDamage(const RowSpans& damage);
@@ -76,8 +80,10 @@ class StageWidget : public QWidget {
   void Rescale(int factor);
   void ScaleRect(const QRect& stageRect);
 
+  SharedPixelMemory* memory_;
   QImage image_;
-  QImage scaled_;
+  std::vector<Pixel, PixelAllocator> scaledPixels_;
+  QImage scaled_;  // wraps scaledPixels_
   int scaledFactor_ = 1;
   RowSpans pending_;         // stage pixels changed since the last Present
   // Present sends the changed rectangles itself where every stage pixel is a block of

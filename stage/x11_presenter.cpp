@@ -10,7 +10,6 @@
 
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 namespace animatsiya {
 namespace {
@@ -96,66 +95,50 @@ X11Presenter::X11Presenter(xcb_connection_t* connection, WId window, std::uint8_
 }
 
 X11Presenter::~X11Presenter() {
-  Release();
+  Detach();
   xcb_free_gc(connection_, gc_);
   xcb_flush(connection_);
 }
 
-bool X11Presenter::Reserve(QSize size) {
-  if (size == segmentSize_ && memory_ != nullptr) return true;
-  Release();
-  const size_t bytes = static_cast<size_t>(size.width()) * size.height() * 4;
-  // Handed to the server as a file descriptor, so that it maps this very memory even from
-  // another namespace of shared memory ids.
-  const int fd = memfd_create("animatsiya-stage", MFD_CLOEXEC);
-  if (fd < 0) return false;
-  void* memory = ftruncate(fd, static_cast<off_t>(bytes)) == 0
-                     ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                     : MAP_FAILED;
-  if (memory == MAP_FAILED) {
-    close(fd);
-    return false;
-  }
-  memory_ = static_cast<std::uint8_t*>(memory);
-  mappedBytes_ = bytes;
+bool X11Presenter::Attach(const SharedPixelMemory::Block& block) {
+  if (block.start == attached_ && segment_ != 0) return true;
+  Detach();
+  if (block.file < 0) return false;
+  // The request takes a descriptor of its own and closes it.
+  const int file = dup(block.file);
+  if (file < 0) return false;
   segment_ = xcb_generate_id(connection_);
   // Asked once with a round trip: a server on another machine cannot take the descriptor.
-  // The request takes the descriptor and closes it.
-  const auto attached = xcb_shm_attach_fd_checked(connection_, segment_, fd, 1);
+  const auto attached = xcb_shm_attach_fd_checked(connection_, segment_, file, 1);
   xcb_generic_error_t* error = xcb_request_check(connection_, attached);
   if (error != nullptr) {
     std::free(error);
     segment_ = 0;
-    Release();
     return false;
   }
-  segmentSize_ = size;
+  attached_ = block.start;
   return true;
 }
 
-void X11Presenter::Release() {
+void X11Presenter::Detach() {
   if (segment_ != 0) xcb_shm_detach(connection_, segment_);
-  if (memory_ != nullptr) munmap(memory_, mappedBytes_);
   segment_ = 0;
-  memory_ = nullptr;
-  mappedBytes_ = 0;
-  segmentSize_ = QSize();
+  attached_ = nullptr;
 }
 
-bool X11Presenter::Send(const QImage& source, QPoint origin, const std::vector<QRect>& rects) {
-  if (!Reserve(source.size())) return false;
-  const qsizetype stride = static_cast<qsizetype>(source.width()) * 4;
+bool X11Presenter::Send(const QImage& source, const SharedPixelMemory::Block& block,
+                        QPoint origin, const std::vector<QRect>& rects) {
+  if (block.start != source.constBits() ||
+      static_cast<size_t>(source.bytesPerLine()) != static_cast<size_t>(source.width()) * 4 ||
+      !Attach(block)) {
+    return false;
+  }
   for (const QRect& rect : rects) {
     const QRect part = rect.translated(-origin) & source.rect();
     if (part.isEmpty()) continue;
-    const size_t rowBytes = static_cast<size_t>(part.width()) * 4;
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-      std::memcpy(memory_ + y * stride + part.x() * 4, source.constScanLine(y) + part.x() * 4,
-                  rowBytes);
-    }
     xcb_shm_put_image(connection_, static_cast<xcb_drawable_t>(window_), gc_,
-                      static_cast<std::uint16_t>(segmentSize_.width()),
-                      static_cast<std::uint16_t>(segmentSize_.height()),
+                      static_cast<std::uint16_t>(source.width()),
+                      static_cast<std::uint16_t>(source.height()),
                       static_cast<std::uint16_t>(part.x()), static_cast<std::uint16_t>(part.y()),
                       static_cast<std::uint16_t>(part.width()),
                       static_cast<std::uint16_t>(part.height()),

@@ -2,9 +2,11 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "pixels/geometry.h"
+#include "stage/shared_pixel_memory.h"
 #include "stage/stage_widget.h"
 #include "tests/window/window_test_support.h"
 
@@ -56,12 +58,15 @@ class StageWidgetTest : public WindowTest {
     QCoreApplication::processEvents();
   }
 
-  Raster picture{kStageWidth, kStageHeight, kBackground};
+  // As the window keeps it: where the X server can map it, which sends the frames by a
+  // path of their own.
+  SharedPixelMemory memory;
+  Raster picture{kStageWidth, kStageHeight, kBackground, &memory};
 };
 
 TEST_F(StageWidgetTest, FirstShowPaintsTheWholePictureAtTheStartFactor) {
   for (int x = 0; x < kStageWidth; ++x) picture.at(x, x % kStageHeight) = kLineColour;
-  StageWidget widget(picture);
+  StageWidget widget(picture, nullptr, &memory);
   ShowAndWait(widget);
   QCoreApplication::processEvents();
   const qreal ratio = widget.devicePixelRatioF();
@@ -72,7 +77,7 @@ TEST_F(StageWidgetTest, FirstShowPaintsTheWholePictureAtTheStartFactor) {
 
 TEST_F(StageWidgetTest, ResizedWidgetShowsTheStageAtTheLargestWholeFactor) {
   for (int x = 0; x < kStageWidth; ++x) picture.at(x, (3 * x) % kStageHeight) = Rgb(255, 0, 0);
-  StageWidget widget(picture);
+  StageWidget widget(picture, nullptr, &memory);
   ShowAndWait(widget);
   struct Row {
     QSize device;
@@ -91,8 +96,8 @@ TEST_F(StageWidgetTest, ResizedWidgetShowsTheStageAtTheLargestWholeFactor) {
 // damage, scaled, and nothing else.
 TEST_F(StageWidgetTest, PresentsTheDamageAndNothingElseAtEachFactor) {
   for (const QSize device : {QSize(800, 600), QSize(1600, 1200)}) {
-    picture = Raster(kStageWidth, kStageHeight, kBackground);
-    StageWidget widget(picture);
+    std::fill(picture.pixels.begin(), picture.pixels.end(), kBackground);
+    StageWidget widget(picture, nullptr, &memory);
     ShowAndWait(widget);
     ResizeTo(widget, device);
     ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
@@ -126,7 +131,7 @@ TEST_F(StageWidgetTest, PresentsTheDamageAndNothingElseAtEachFactor) {
 // Where the widget sends its frames to the window system itself, Qt's own copy of the
 // window must still take them: an uncovered part is shown again from that copy.
 TEST_F(StageWidgetTest, UncoveredStageShowsTheLastPresent) {
-  StageWidget widget(picture);
+  StageWidget widget(picture, nullptr, &memory);
   ShowAndWait(widget);
   ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
   for (int frame = 0; frame < 3; ++frame) {
