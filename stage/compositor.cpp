@@ -241,17 +241,15 @@ void Compositor::ComposeUnion(const std::vector<Rect>& rects) {
   }
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  // Neighbouring bands with the same runs are composed as one: two rectangles side by side
-  // but not level would otherwise cut each other into several thin bands.
+  // A run goes on down the bands for as long as the same run stands in each, and is
+  // composed as one rectangle when it ends: two rectangles side by side but not level, or a
+  // tall one beside a few small ones, would otherwise cut each other into many thin bands.
   std::vector<std::pair<int, int>>& merged = mergedRuns_;
-  std::vector<std::pair<int, int>>& growing = growingRuns_;
+  std::vector<GrowingRun>& growing = growingRuns_;
+  std::vector<GrowingRun>& next = nextRuns_;
   growing.clear();
-  int growingTop = 0;
-  int growingBottom = 0;
-  const auto composeGrowing = [&] {
-    for (const auto& [begin, end] : growing) {
-      Compose({begin, growingTop, end - begin, growingBottom - growingTop});
-    }
+  const auto finish = [this](const GrowingRun& run, int bottom) {
+    Compose({run.begin, run.top, run.end - run.begin, bottom - run.top});
   };
   for (size_t b = 0; b + 1 < edges.size(); ++b) {
     const int top = edges[b];
@@ -268,16 +266,21 @@ void Compositor::ComposeUnion(const std::vector<Rect>& rects) {
       for (++i; i < runs.size() && runs[i].first <= end; ++i) end = std::max(end, runs[i].second);
       merged.push_back({begin, end});
     }
-    if (merged == growing && growingBottom == top) {
-      growingBottom = bottom;
-      continue;
+    // Both lists are sorted and disjoint: one pass pairs the runs that go on.
+    next.clear();
+    size_t g = 0;
+    for (const auto& [begin, end] : merged) {
+      while (g < growing.size() && growing[g].begin < begin) finish(growing[g++], top);
+      if (g < growing.size() && growing[g].begin == begin && growing[g].end == end) {
+        next.push_back(growing[g++]);
+      } else {
+        next.push_back({begin, end, top});
+      }
     }
-    composeGrowing();
-    growing.swap(merged);
-    growingTop = top;
-    growingBottom = bottom;
+    while (g < growing.size()) finish(growing[g++], top);
+    growing.swap(next);
   }
-  composeGrowing();
+  for (const GrowingRun& run : growing) finish(run, edges.back());
 }
 
 void Compositor::ComposeStaleColumns() {

@@ -84,7 +84,13 @@ class Compositor {
   std::vector<int> edges_;
   std::vector<std::pair<int, int>> runs_;
   std::vector<std::pair<int, int>> mergedRuns_;
-  std::vector<std::pair<int, int>> growingRuns_;
+  struct GrowingRun {
+    int begin;
+    int end;
+    int top;
+  };
+  std::vector<GrowingRun> growingRuns_;
+  std::vector<GrowingRun> nextRuns_;
 };
 
 }  // namespace animatsiya
