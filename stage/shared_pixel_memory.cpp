@@ -23,7 +23,7 @@ Pixel* SharedPixelMemory::Allocate(std::size_t count) {
                       ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)
                       : MAP_FAILED;
     if (start != MAP_FAILED) {
-      blocks_.push_back({file, start, bytes});
+      blocks_.push_back({file, start, bytes, ++madeSoFar_});
       return static_cast<Pixel*>(start);
     }
     close(file);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "pixels/pixel_memory.h"
@@ -17,6 +18,8 @@ class SharedPixelMemory : public PixelMemory {
     int file = -1;  // the memory file, or -1 where the pixels are not shared
     const void* start = nullptr;
     std::size_t bytes = 0;
+    // Tells blocks apart: a block freed and made again may come back at the same address.
+    std::uint64_t serial = 0;
   };
 
   SharedPixelMemory() = default;
@@ -32,6 +35,7 @@ class SharedPixelMemory : public PixelMemory {
 
  private:
   std::vector<Block> blocks_;
+  std::uint64_t madeSoFar_ = 0;
 };
 
 }  // namespace animatsiya

@@ -101,7 +101,7 @@ X11Presenter::~X11Presenter() {
 }
 
 bool X11Presenter::Attach(const SharedPixelMemory::Block& block) {
-  if (block.start == attached_ && segment_ != 0) return true;
+  if (block.serial == attached_ && segment_ != 0) return true;
   Detach();
   if (block.file < 0) return false;
   // The request takes a descriptor of its own and closes it.
@@ -116,14 +116,14 @@ bool X11Presenter::Attach(const SharedPixelMemory::Block& block) {
     segment_ = 0;
     return false;
   }
-  attached_ = block.start;
+  attached_ = block.serial;
   return true;
 }
 
 void X11Presenter::Detach() {
   if (segment_ != 0) xcb_shm_detach(connection_, segment_);
   segment_ = 0;
-  attached_ = nullptr;
+  attached_ = 0;
 }
 
 bool X11Presenter::Send(const QImage& source, const SharedPixelMemory::Block& block,

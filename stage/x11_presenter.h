@@ -56,7 +56,7 @@ class X11Presenter {
   std::uint8_t depth_;
   std::uint32_t gc_ = 0;
   std::uint32_t segment_ = 0;  // the block the server maps, as its segment
-  const void* attached_ = nullptr;
+  std::uint64_t attached_ = 0;  // the serial of that block
 };
 
 }  // namespace animatsiya

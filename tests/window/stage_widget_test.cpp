@@ -3,11 +3,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <cmath>
 
 #include "pixels/geometry.h"
 #include "stage/shared_pixel_memory.h"
 #include "stage/stage_widget.h"
+#include "stage/x11_presenter.h"
 #include "tests/window/window_test_support.h"
 
 namespace animatsiya::testing {
@@ -125,6 +128,52 @@ TEST_F(StageWidgetTest, PresentsTheDamageAndNothingElseAtEachFactor) {
 
     picture.at(120, 300) = kBackground;
     EXPECT_EQ(CheckStageOnScreen(widget, picture), "") << "at factor " << widget.PlacementInWindow().factor;
+  }
+}
+
+// The enlarged picture is made anew when the factor changes; what is sent after each
+// change must come from the new one, wherever it lies.
+TEST_F(StageWidgetTest, PresentsFromTheEnlargedPictureOfEachFactorInTurn) {
+  StageWidget widget(picture, nullptr, &memory);
+  ShowAndWait(widget);
+  int frame = 0;
+  for (const QSize device : {QSize(1600, 1200), QSize(800, 600), QSize(1600, 1200), QSize(800, 600),
+                             QSize(1600, 1200)}) {
+    ResizeTo(widget, device);
+    ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
+    const Rect box{50 + 60 * frame++, 300, 40, 40};
+    for (int y = box.y; y < box.bottom(); ++y) {
+      for (int x = box.x; x < box.right(); ++x) picture.at(x, y) = Rgb(0, 0, 255);
+    }
+    RowSpans damage;
+    damage.AddRect(box);
+    widget.AddDamage(damage);
+    widget.Present();
+    EXPECT_EQ(AwaitStageOnScreen(widget, picture), "") << "at factor " << widget.PlacementInWindow().factor;
+  }
+}
+
+// Memory freed and taken again may come back at the same address; the server must then read
+// the new memory, not the old that it still maps.
+TEST_F(StageWidgetTest, X11PresenterReadsTheBlockItIsGivenWhereAFreedOneLay) {
+  QWidget window;
+  window.resize(200, 100);
+  ShowAndWait(window);
+  const std::unique_ptr<X11Presenter> presenter = X11Presenter::ForWindow(*window.windowHandle());
+  if (presenter == nullptr) GTEST_SKIP() << "no X11 server that shares memory";
+  std::vector<const void*> places;
+  for (const Pixel colour : {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255)}) {
+    std::vector<Pixel, PixelAllocator> pixels(200 * 100, colour, PixelAllocator(&memory));
+    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), 200, 100, 200 * 4,
+                       QImage::Format_RGB32);
+    ASSERT_TRUE(presenter->Send(image, memory.Find(pixels.data()), {0, 0}, {QRect(0, 0, 200, 100)}));
+    // The grab is a round trip: the server has read the pixels before they are freed.
+    const QImage shown = WindowDevicePixels(window);
+    EXPECT_EQ(shown.pixel(100, 50), colour);
+    places.push_back(pixels.data());
+  }
+  if (places[1] != places[0] && places[2] != places[1]) {
+    std::printf("note: the memory did not come back at the same address\n");
   }
 }
 
