@@ -61,6 +61,17 @@ class StageWidgetTest : public WindowTest {
     QCoreApplication::processEvents();
   }
 
+  // Paints a box into the picture and presents it, as a tick would.
+  void PaintAndPresent(StageWidget& widget, const Rect& box, Pixel colour) {
+    for (int y = box.y; y < box.bottom(); ++y) {
+      for (int x = box.x; x < box.right(); ++x) picture.at(x, y) = colour;
+    }
+    RowSpans damage;
+    damage.AddRect(box);
+    widget.AddDamage(damage);
+    widget.Present();
+  }
+
   // As the window keeps it: where the X server can map it, which sends the frames by a
   // path of their own.
   SharedPixelMemory memory;
@@ -141,14 +152,7 @@ TEST_F(StageWidgetTest, PresentsFromTheEnlargedPictureOfEachFactorInTurn) {
                              QSize(1600, 1200)}) {
     ResizeTo(widget, device);
     ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
-    const Rect box{50 + 60 * frame++, 300, 40, 40};
-    for (int y = box.y; y < box.bottom(); ++y) {
-      for (int x = box.x; x < box.right(); ++x) picture.at(x, y) = Rgb(0, 0, 255);
-    }
-    RowSpans damage;
-    damage.AddRect(box);
-    widget.AddDamage(damage);
-    widget.Present();
+    PaintAndPresent(widget, {50 + 60 * frame++, 300, 40, 40}, Rgb(0, 0, 255));
     EXPECT_EQ(AwaitStageOnScreen(widget, picture), "") << "at factor " << widget.PlacementInWindow().factor;
   }
 }
@@ -184,14 +188,7 @@ TEST_F(StageWidgetTest, UncoveredStageShowsTheLastPresent) {
   ShowAndWait(widget);
   ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
   for (int frame = 0; frame < 3; ++frame) {
-    const Rect box{100 + 150 * frame, 100, 120, 200};
-    for (int y = box.y; y < box.bottom(); ++y) {
-      for (int x = box.x; x < box.right(); ++x) picture.at(x, y) = Rgb(255, 0, 0);
-    }
-    RowSpans damage;
-    damage.AddRect(box);
-    widget.AddDamage(damage);
-    widget.Present();
+    PaintAndPresent(widget, {100 + 150 * frame, 100, 120, 200}, Rgb(255, 0, 0));
   }
   ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
 
