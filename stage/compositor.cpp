@@ -527,7 +527,6 @@ Raster Compositor::ComposeFresh() const {
 }
 
 RowSpans Compositor::TakeDamage() {
-  ComposeStaleColumns();
   // Lines still standing are damage too; those already wiped were damaged by the
   // composition that wiped them. A line from before the last call counts again, which
   // costs a present of a few unchanged pixels and saves work on every line drawn.

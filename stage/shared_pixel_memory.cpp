@@ -31,9 +31,14 @@ Pixel* SharedPixelMemory::Allocate(std::size_t count) {
   return std::allocator<Pixel>().allocate(count);
 }
 
+std::vector<SharedPixelMemory::Block>::const_iterator SharedPixelMemory::BlockAt(
+    const void* pixels) const {
+  return std::find_if(blocks_.begin(), blocks_.end(),
+                      [&](const Block& b) { return b.start == pixels; });
+}
+
 void SharedPixelMemory::Free(Pixel* pixels, std::size_t count) {
-  const auto block = std::find_if(blocks_.begin(), blocks_.end(),
-                                  [&](const Block& b) { return b.start == pixels; });
+  const auto block = BlockAt(pixels);
   if (block == blocks_.end()) {
     std::allocator<Pixel>().deallocate(pixels, count);
     return;
@@ -44,8 +49,7 @@ void SharedPixelMemory::Free(Pixel* pixels, std::size_t count) {
 }
 
 SharedPixelMemory::Block SharedPixelMemory::Find(const void* pixels) const {
-  const auto block = std::find_if(blocks_.begin(), blocks_.end(),
-                                  [&](const Block& b) { return b.start == pixels; });
+  const auto block = BlockAt(pixels);
   return block != blocks_.end() ? *block : Block{};
 }
 

@@ -34,6 +34,8 @@ class SharedPixelMemory : public PixelMemory {
   Block Find(const void* pixels) const;
 
  private:
+  std::vector<Block>::const_iterator BlockAt(const void* pixels) const;
+
   std::vector<Block> blocks_;
   std::uint64_t madeSoFar_ = 0;
 };

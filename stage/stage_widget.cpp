@@ -45,6 +45,15 @@ QImage* DirectTarget(QPaintDevice* device) {
   }
 }
 
+// Copies part of source, row by row, to at in target; both hold 32-bit pixels.
+void CopyPixels(const QImage& source, const QRect& part, QImage& target, QPoint at) {
+  const size_t rowBytes = static_cast<size_t>(part.width()) * sizeof(Pixel);
+  for (int y = 0; y < part.height(); ++y) {
+    std::memcpy(target.scanLine(at.y() + y) + at.x() * sizeof(Pixel),
+                source.constScanLine(part.y() + y) + part.x() * sizeof(Pixel), rowBytes);
+  }
+}
+
 }  // namespace
 
 void UseWholePixelScaling() {
@@ -198,10 +207,7 @@ bool StageWidget::PresentDirect(const std::vector<Rect>& changed, const StagePla
     if (x11_ != nullptr) handle->installEventFilter(this);
   }
   if (x11_ != nullptr) {
-    const QImage& source = k == 1 ? image_ : scaled_;
-    const SharedPixelMemory::Block block =
-        memory_ != nullptr ? memory_->Find(source.constBits()) : SharedPixelMemory::Block{};
-    if (x11_->Send(source, block, stageOrigin, device_)) {
+    if (memory_ != nullptr && x11_->Send(k == 1 ? image_ : scaled_, *memory_, stageOrigin, device_)) {
       // Qt's copy of the window is brought up to date only when it is to be shown.
       backingStale_ = true;
       return true;
@@ -230,12 +236,7 @@ bool StageWidget::CopyIntoBackingStore(const std::vector<QRect>& rects, QPoint s
   }
   const QImage& source = scaledFactor_ == 1 ? image_ : scaled_;
   for (const QRect& rect : rects) {
-    const QPoint from = rect.topLeft() - stageOrigin;
-    const size_t rowBytes = static_cast<size_t>(rect.width()) * sizeof(Pixel);
-    for (int y = 0; y < rect.height(); ++y) {
-      std::memcpy(target->scanLine(rect.y() + y) + rect.x() * sizeof(Pixel),
-                  source.constScanLine(from.y() + y) + from.x() * sizeof(Pixel), rowBytes);
-    }
+    CopyPixels(source, rect.translated(-stageOrigin), *target, rect.topLeft());
   }
   store->endPaint();
   if (flush) store->flush(region, handle);
@@ -309,7 +310,6 @@ void StageWidget::paintEvent(QPaintEvent* event) {
   // rectangles painted here.
   QImage* target =
       IsWhole(ratio) && shift.isNull() ? DirectTarget(painter.paintEngine()->paintDevice()) : nullptr;
-  uchar* targetBits = target != nullptr ? target->bits() : nullptr;
   for (const QRect& r : event->region()) {
     const QPointF from = QPointF(r.topLeft()) * ratio - shift;
     const QPointF to = QPointF(r.topLeft() + QPoint(r.width(), r.height())) * ratio - shift;
@@ -327,12 +327,7 @@ void StageWidget::paintEvent(QPaintEvent* event) {
     const QRect part = shown.translated(-place.rect.topLeft());
     const QRect onTarget = shown.translated(frame.origin);
     if (target != nullptr && target->rect().contains(onTarget)) {
-      const size_t rowBytes = static_cast<size_t>(shown.width()) * sizeof(Pixel);
-      for (int y = 0; y < shown.height(); ++y) {
-        std::memcpy(targetBits + (onTarget.y() + y) * target->bytesPerLine() +
-                        onTarget.x() * static_cast<qsizetype>(sizeof(Pixel)),
-                    source.constScanLine(part.y() + y) + part.x() * sizeof(Pixel), rowBytes);
-      }
+      CopyPixels(source, part, *target, onTarget.topLeft());
       continue;
     }
     painter.drawImage(shown.topLeft(), source, part);

@@ -88,9 +88,9 @@ class StageWidget : public QWidget {
   RowSpans pending_;         // stage pixels changed since the last Present
   // Present sends the changed rectangles itself where every stage pixel is a block of
   // whole device pixels and the window is on screen: a repaint would go through a round
-  // of events and region bookkeeping on every wake. On X11 they go out through shared
-  // memory of the widget's own, elsewhere through the window's backing store. Returns
-  // false, having sent nothing, where it cannot.
+  // of events and region bookkeeping on every wake. On X11 the server reads them from the
+  // shared memory the pictures live in, elsewhere they go through the window's backing
+  // store. Returns false, having sent nothing, where it cannot.
   bool PresentDirect(const std::vector<Rect>& changed, const StagePlacement& place,
                      const DeviceFrame& frame);
   // Copies rectangles of the stage, in the window's device pixels with the stage's top-left

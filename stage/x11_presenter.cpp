@@ -126,11 +126,11 @@ void X11Presenter::Detach() {
   attached_ = 0;
 }
 
-bool X11Presenter::Send(const QImage& source, const SharedPixelMemory::Block& block,
-                        QPoint origin, const std::vector<QRect>& rects) {
-  if (block.start != source.constBits() ||
-      static_cast<size_t>(source.bytesPerLine()) != static_cast<size_t>(source.width()) * 4 ||
-      !Attach(block)) {
+bool X11Presenter::Send(const QImage& source, const SharedPixelMemory& memory, QPoint origin,
+                        const std::vector<QRect>& rects) {
+  // The server takes the segment as rows of exactly the image's width.
+  if (static_cast<size_t>(source.bytesPerLine()) != static_cast<size_t>(source.width()) * 4 ||
+      !Attach(memory.Find(source.constBits()))) {
     return false;
   }
   for (const QRect& rect : rects) {

@@ -35,14 +35,14 @@ class X11Presenter {
   WId window() const { return window_; }
 
   // Shows the rectangles of source, given in the window's device pixels, with source's
-  // top-left pixel at origin. The server reads them from source itself, which must fill
-  // the block of shared memory it lies in. False, having sent nothing, where source is not
-  // in such a block or the server cannot map it.
+  // top-left pixel at origin. The server reads them from source itself, which must be a
+  // block of memory. False, having sent nothing, where source is not such a block or the
+  // server cannot map it.
   //
   // The server may read a rectangle after the next step has begun to change it; it then
   // shows newer pixels there, which the next Send shows anyway, since every pixel a step
   // changes is damage.
-  bool Send(const QImage& source, const SharedPixelMemory::Block& block, QPoint origin,
+  bool Send(const QImage& source, const SharedPixelMemory& memory, QPoint origin,
             const std::vector<QRect>& rects);
 
  private:

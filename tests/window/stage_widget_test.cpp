@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <cmath>
 
 #include "pixels/geometry.h"
 #include "stage/shared_pixel_memory.h"
@@ -170,7 +170,7 @@ TEST_F(StageWidgetTest, X11PresenterReadsTheBlockItIsGivenWhereAFreedOneLay) {
     std::vector<Pixel, PixelAllocator> pixels(200 * 100, colour, PixelAllocator(&memory));
     const QImage image(reinterpret_cast<const uchar*>(pixels.data()), 200, 100, 200 * 4,
                        QImage::Format_RGB32);
-    ASSERT_TRUE(presenter->Send(image, memory.Find(pixels.data()), {0, 0}, {QRect(0, 0, 200, 100)}));
+    ASSERT_TRUE(presenter->Send(image, memory, {0, 0}, {QRect(0, 0, 200, 100)}));
     // The grab is a round trip: the server has read the pixels before they are freed.
     const QImage shown = WindowDevicePixels(window);
     EXPECT_EQ(shown.pixel(100, 50), colour);
