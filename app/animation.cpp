@@ -8,7 +8,6 @@ namespace animatsiya {
 void Animation::Start() {
   StartUp(state_, stage_, random_);
   stage_.FinishStep();
-  stage_.ComposeAll();
 }
 
 void Animation::RunFrame() {
@@ -30,10 +29,6 @@ void Animation::ChooseScene(int k) {
   stage_.ClearDrawing();
   state_.currentScene = k;
   stage_.FinishStep();
-}
-
-void Animation::ChooseSpeed(Speed speed) {
-  intervalMs_ = speed == Speed::Fast ? kFastIntervalMs : kNormalIntervalMs;
 }
 
 }  // namespace animatsiya

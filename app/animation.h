@@ -6,29 +6,17 @@
 
 namespace animatsiya {
 
-enum class Speed { Normal, Fast };
-
-inline constexpr int kNormalIntervalMs = 50;
-inline constexpr int kFastIntervalMs = 1;
-
-// Everything the main window owns apart from its toolkit objects: the record, the stage,
-// the random source and the frame interval. The window forwards its timer ticks and menu
-// clicks here; the trace tool and the tests drive it directly.
+// The record, the stage and the random source that the main window owns, and what a tick
+// and a scene command do to them. The player drives it on Timer1's schedule.
 class Animation {
  public:
-  // The stage picture lives in the given memory, or on the heap.
-  explicit Animation(PixelMemory* pictureMemory = nullptr) : stage_(pictureMemory) {}
-
-  // Window creation: StartUp on the freshly built stage, then the whole stage composed.
+  // Window creation: StartUp on the freshly built stage.
   void Start();
-  // One tick of the frame timer: RunFrame, then the repaint of what the step changed.
+  // One tick of the frame timer: RunFrame, then the end of the step on the stage.
   void Tick();
   // The scene command of "Меню": clears the lines and selects scene k (1 to 6).
   void ChooseScene(int k);
-  // The speed command of "Скорость".
-  void ChooseSpeed(Speed speed);
 
-  int intervalMs() const { return intervalMs_; }
   AnimationState& state() { return state_; }
   const AnimationState& state() const { return state_; }
   Stage& stage() { return stage_; }
@@ -41,7 +29,6 @@ class Animation {
   AnimationState state_{};
   Stage stage_;
   RandomSource random_;
-  int intervalMs_ = kNormalIntervalMs;
 };
 
 }  // namespace animatsiya

@@ -34,25 +34,19 @@ QAction* AddItem(QMenu* menu, std::string_view caption) {
 Form1::Form1(QWidget* parent, FrameTimer::Clock clock) : QMainWindow(parent) {
   setWindowTitle(FromUtf8(kWindowTitle));
   setWindowIcon(MakeAppIcon());
-  animation_.Start();
-  stage_ = new StageWidget(animation_.stage().picture(), this, &pixelMemory_);
+  player_.Start(clock());
+  stage_ = new StageWidget(player_.animation().stage(), this);
   setCentralWidget(stage_);
-  // The whole stage is painted when the window is first shown.
-  animation_.stage().TakeDamage();
+  NameStage();
   AddMenus();
   // The window opens at the stage's size under the menu bar, enlarged by the screen's
   // scale; it may then be resized, maximised or made full screen.
   resize(sizeHint());
 
-  timer1_ = new FrameTimer(animation_.intervalMs(), this, std::move(clock));
-  connect(timer1_, &FrameTimer::timeout, this, &Form1::OnTimer1);
-  // The stage gathers the damage of every tick of a wake; it is shown once after them.
+  timer1_ = new FrameTimer(player_, std::move(clock), this);
+  // What the ticks of a wake changed is shown once after them.
   connect(timer1_, &FrameTimer::caughtUp, this, &Form1::Present);
 }
-
-// The stage widget's enlarged picture lives in pixelMemory_, which goes with the members,
-// before the base class deletes the children.
-Form1::~Form1() { delete stage_; }
 
 void Form1::AddMenus() {
   QMenu* scenes = AddMenu(menuBar(), kSceneMenuCaption);
@@ -67,28 +61,23 @@ void Form1::AddMenus() {
   }
 }
 
-void Form1::OnTimer1() {
-  animation_.Tick();
-  ++ticks_;
-}
-
-// A command comes after every tick that fell due before it, though the timer has not yet
-// woken to run them.
 void Form1::OnSceneCommand(int k) {
-  timer1_->RunDueTicks();
-  animation_.ChooseScene(k);
+  player_.ChooseScene(k, timer1_->Now());
+  NameStage();
   Present();
 }
 
 void Form1::OnSpeedCommand(Speed speed) {
-  timer1_->RunDueTicks();
-  animation_.ChooseSpeed(speed);
-  timer1_->setInterval(animation_.intervalMs());
+  player_.ChooseSpeed(speed, timer1_->Now());
+  timer1_->Rearm();
+  Present();
 }
 
-void Form1::Present() {
-  stage_->AddDamage(animation_.stage().TakeDamage());
-  stage_->Present();
+void Form1::Present() { stage_->Present(player_.animation().stage().TakeDamage()); }
+
+void Form1::NameStage() {
+  const int scene = player_.animation().state().currentScene;
+  stage_->setAccessibleName(FromUtf8(kSceneCaptions[static_cast<size_t>(scene - 1)]));
 }
 
 }  // namespace animatsiya

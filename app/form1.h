@@ -2,42 +2,39 @@
 
 #include <QMainWindow>
 
-#include "app/animation.h"
 #include "app/frame_timer.h"
-#include "stage/shared_pixel_memory.h"
+#include "app/player.h"
 
 namespace animatsiya {
 
 class StageWidget;
 
-// The main window: the whole application. It forwards its timer ticks and menu commands
-// to the animation and presents what they changed.
+// The main window: the whole application. It forwards its timer's wakes and its menu
+// commands to the player and shows what they changed.
 class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
   // Timer1 reads the time from clock; tests pass one that they move by hand.
   explicit Form1(QWidget* parent = nullptr, FrameTimer::Clock clock = FrameTimer::MonotonicNow);
-  ~Form1() override;
 
-  Animation& animation() { return animation_; }
+  Player& player() { return player_; }
+  Animation& animation() { return player_.animation(); }
   FrameTimer& timer1() { return *timer1_; }
-  // Ticks of Timer1 run so far; the window driver counts the frame rate with it.
-  long ticks() const { return ticks_; }
+  // Ticks of Timer1 run so far.
+  long long ticks() const { return player_.ticks(); }
 
  private:
   void AddMenus();
-  void OnTimer1();
   void OnSceneCommand(int k);
   void OnSpeedCommand(Speed speed);
   void Present();
+  // The stage is named for screen readers after the scene it plays.
+  void NameStage();
 
-  // The stage picture lives in memory the window system can map.
-  SharedPixelMemory pixelMemory_;
-  Animation animation_{&pixelMemory_};
+  Player player_;
   StageWidget* stage_ = nullptr;
   FrameTimer* timer1_ = nullptr;
-  long ticks_ = 0;
 };
 
 }  // namespace animatsiya

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/animation.h"
+#include "app/player.h"
 
 namespace animatsiya {
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/animation.h"
+#include "app/player.h"
 #include "app/animation_state.h"
 #include "pictures/picture_set.h"
 #include "pixels/raster.h"
@@ -219,7 +219,7 @@ void CheckSpriteSizes(const Stage& stage) {
 // survive, equal except on pixels painted in the line colour.
 void CheckPicture(const Stage& stage, bool linesAllowed, const char* when) {
   const Raster fresh = stage.ComposeFresh();
-  const Raster& shown = stage.picture();
+  const Raster& shown = stage.Picture();
   for (int y = 0; y < fresh.height; ++y) {
     for (int x = 0; x < fresh.width; ++x) {
       const Pixel p = shown.at(x, y);
@@ -260,9 +260,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  Animation animation;
+  // Timer1's clock moves from one deadline to the next, so each wake runs one tick.
+  Player player;
+  Player::Time now{};
+  Animation& animation = player.animation();
   animation.random().UseFixedSeed(seed);
-  animation.Start();
+  player.Start(now);
   const AnimationState& s = animation.state();
   CheckFields(s);
   CheckSpriteSizes(animation.stage());
@@ -281,8 +284,8 @@ int main(int argc, char** argv) {
       const long long ticksLeft = options.ticks - tick + 1;
       const bool lastChance =
           reachTitleLimit && ticksLeft <= kTitleTickLimit - s.titleTick + kComposeEvery;
-      if (chance(4)) animation.ChooseSpeed(chance(2) ? Speed::Fast : Speed::Normal);
-      animation.ChooseScene(lastChance ? 6 : between(1, 6));
+      if (chance(4)) player.ChooseSpeed(chance(2) ? Speed::Fast : Speed::Normal, now);
+      player.ChooseScene(lastChance ? 6 : between(1, 6), now);
       ++scenesChosen;
       CheckPicture(animation.stage(), false, "after a scene command");
       runLeft = lastChance ? ticksLeft : chance(2) ? between(1, 20) : between(1, 1000);
@@ -291,7 +294,8 @@ int main(int argc, char** argv) {
 
     const std::uint64_t overflowsBefore = Int16::OverflowCount();
     const bool titleAtLimit = s.titleTick == kTitleTickLimit && s.currentScene == 6;
-    animation.Tick();
+    now = player.NextDeadline();
+    player.RunDueTicks(now);
     const std::uint64_t overflows = Int16::OverflowCount() - overflowsBefore;
     if (overflows > (titleAtLimit ? 1u : 0u)) {
       Violation(std::to_string(overflows) + " 16-bit overflow(s) in a step of scene " +

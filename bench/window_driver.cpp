@@ -85,8 +85,8 @@ struct Row {
   bool pass;
 };
 
-// Waits until the first paint of the stage has been handed to the window system: the
-// flush follows the paint within the same pass of the event loop.
+// Waits until the stage's window is first shown: it sends the whole stage to the window
+// system within its expose.
 class FirstFrameWatch : public QObject {
  public:
   explicit FirstFrameWatch(std::function<void()> onFirstFrame)
@@ -94,7 +94,7 @@ class FirstFrameWatch : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && onFirstFrame_) {
+    if (event->type() == QEvent::Expose && onFirstFrame_) {
       QTimer::singleShot(0, std::move(onFirstFrame_));
       onFirstFrame_ = nullptr;
     }
@@ -131,24 +131,24 @@ int main(int argc, char** argv) {
   Measured atFast;
   Measured atNormal;
 
-  // The rate is counted from tick to tick, so the window of measuring, which opens and
-  // closes between ticks, cannot miscount it by one.
-  double lastTickAt = 0;
-  QObject::connect(&form.timer1(), &animatsiya::FrameTimer::timeout,
-                   [&] { lastTickAt = Seconds(CLOCK_MONOTONIC); });
+  // The rate is counted from wake to wake, each with the ticks it ran, so the window of
+  // measuring, which opens and closes between wakes, cannot miscount it.
+  double lastWakeAt = 0;
+  QObject::connect(&form.timer1(), &animatsiya::FrameTimer::caughtUp,
+                   [&] { lastWakeAt = Seconds(CLOCK_MONOTONIC); });
 
   // Each phase: switch the speed, let it settle, then count ticks and CPU time.
   auto measure = [&](QAction* speed, Measured& into, std::function<void()> then) {
     speed->trigger();
     QTimer::singleShot(kWarmUpMs, [&, then] {
-      const long ticks = form.ticks();
-      const double firstTickAt = lastTickAt;
+      const long long ticks = form.ticks();
+      const double firstWakeAt = lastWakeAt;
       const double cpu = CpuSeconds();
       const double wall = Seconds(CLOCK_MONOTONIC);
-      QTimer::singleShot(measureMs, [&, ticks, firstTickAt, cpu, wall, then] {
+      QTimer::singleShot(measureMs, [&, ticks, firstWakeAt, cpu, wall, then] {
         const double elapsed = Seconds(CLOCK_MONOTONIC) - wall;
         into.ticksPerSecond =
-            static_cast<double>(form.ticks() - ticks) / (lastTickAt - firstTickAt);
+            static_cast<double>(form.ticks() - ticks) / (lastWakeAt - firstWakeAt);
         into.cpuPercent = 100.0 * (CpuSeconds() - cpu) / elapsed;
         then();
       });
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     firstFrameMs = (startedAgo + Seconds(CLOCK_MONOTONIC) - mainAt) * 1000.0;
     measure(fast, atFast, [&] { measure(normal, atNormal, [] { QApplication::quit(); }); });
   });
-  form.centralWidget()->installEventFilter(&watch);
+  qobject_cast<animatsiya::StageWidget*>(form.centralWidget())->stageWindow().installEventFilter(&watch);
   form.show();
   if (app.exec() != 0) Fail("the event loop failed");
 

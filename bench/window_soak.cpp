@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
 
   const long perSegment = ticks / static_cast<long>(std::size(kPlan));
   int segment = -1;
-  long segmentStart = 0;
+  long long segmentStart = 0;
   bool atNormal = false;
   QTimer poll;
   poll.setInterval(kPollMs);
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
       return;
     }
     const int due = static_cast<int>(
-        std::min<long>(form.ticks() / perSegment, static_cast<long>(std::size(kPlan)) - 1));
+        std::min<long long>(form.ticks() / perSegment, static_cast<long long>(std::size(kPlan)) - 1));
     if (due != segment) {
       segment = due;
       segmentStart = form.ticks();
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   form.show();
   poll.start();
   if (app.exec() != 0) Fail("the event loop failed");
-  std::printf("window_soak: %ld ticks, %d scene commands through the menu\n", form.ticks(),
+  std::printf("window_soak: %lld ticks, %d scene commands through the menu\n", form.ticks(),
               segment + 1);
   return 0;
 }

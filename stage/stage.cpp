@@ -20,16 +20,14 @@ int LayerIndex(ElementId id) {
 
 }  // namespace
 
-Stage::Stage(PixelMemory* pictureMemory)
-    : caption_(kStartCaption),
-      captionLook_(kCaptionWidth, kCaptionHeight, kBackground),
-      compositor_(pictureMemory) {
+Stage::Stage() : caption_(kStartCaption), captionLook_(kCaptionWidth, kCaptionHeight, kBackground) {
   for (const DesignRow& row : kSpriteTable) {
     elements_[row.id - 1] = {row.id, row.left, row.top, row.width, row.height, row.visible,
                              row.picture};
   }
   DrawCaption(caption_, captionLook_);
-  RefreshLayers();
+  for (const Element& e : elements_) layers_[LayerIndex(e.id)] = LayerOf(e);
+  damage_.Add(kStageRect);
 }
 
 Rect Stage::PixelRect(const Element& e) const {
@@ -44,32 +42,18 @@ Layer Stage::LayerOf(const Element& e) const {
   return {PixelRect(e), GetPicture(*e.picture).raster};
 }
 
-void Stage::RefreshLayers() {
-  for (const Element& e : elements_) compositor_.SetLayer(LayerIndex(e.id), LayerOf(e));
-}
-
 void Stage::BeforeChange(ElementId id) {
   if (isChanged_[id - 1]) return;
   isChanged_[id - 1] = true;
   changed_.push_back(id);
   covered_[id - 1].push_back(PixelRect(element(id)));
-  shown_[id - 1].push_back(LayerOf(element(id)).raster != nullptr);
 }
 
 void Stage::AfterChange(ElementId id) {
   const Element& e = element(id);
   const Rect now = PixelRect(e);
-  const Layer layer = LayerOf(e);
-  const bool shows = layer.raster != nullptr;
-  std::vector<Rect>& covered = covered_[id - 1];
-  std::vector<bool>& shown = shown_[id - 1];
-  if (covered.back() != now) {
-    covered.push_back(now);
-    shown.push_back(shows);
-  } else if (shows) {
-    shown.back() = true;
-  }
-  compositor_.SetLayer(LayerIndex(id), layer);
+  if (covered_[id - 1].back() != now) covered_[id - 1].push_back(now);
+  layers_[LayerIndex(id)] = LayerOf(e);
 }
 
 void Stage::SetLeft(ElementId sprite, int x) {
@@ -124,39 +108,55 @@ void Stage::SetCaption(std::string_view text) {
 }
 
 void Stage::ClearDrawing() {
-  compositor_.WipeLines();
+  lines_.Clear(damage_);
   if (observer_ != nullptr) observer_->OnClearDrawing();
 }
 
 void Stage::DrawLine(int x1, int y1, int x2, int y2) {
-  compositor_.DrawLine(TwipsToPixel(x1), TwipsToPixel(y1), TwipsToPixel(x2), TwipsToPixel(y2));
+  lines_.Paint(TwipsToPixel(x1), TwipsToPixel(y1), TwipsToPixel(x2), TwipsToPixel(y2));
   if (observer_ != nullptr) observer_->OnDrawLine(x1, y1, x2, y2);
 }
 
-void Stage::ComposeAll() { compositor_.ComposeAll(); }
-
 void Stage::FinishStep() {
-  // The rectangles of all changed elements are composed as one union, so where they
-  // overlap (the first tick of a scene hides many large sprites) each pixel is composed
-  // once.
-  toCompose_.clear();
   for (ElementId id : changed_) {
-    // Where the element showed nothing (hidden, or without a picture) the picture is
-    // as it should be but for lines; a rectangle without lines is left as it is.
-    std::vector<Rect>& covered = covered_[id - 1];
-    const std::vector<bool>& shown = shown_[id - 1];
-    for (size_t i = 0; i < covered.size(); ++i) {
-      if (shown[i] || compositor_.HasLinesIn(covered[i])) toCompose_.push_back(covered[i]);
+    for (const Rect& r : covered_[id - 1]) {
+      lines_.Wipe(r);
+      damage_.Add(r);
     }
-    covered.clear();
-    shown_[id - 1].clear();
+    covered_[id - 1].clear();
     isChanged_[id - 1] = false;
   }
   changed_.clear();
-  if (!toCompose_.empty()) compositor_.ComposeUnion(toCompose_);
-  compositor_.ComposeStaleColumns();
 }
 
-Raster Stage::ComposeFresh() const { return compositor_.ComposeFresh(); }
+std::vector<Rect> Stage::TakeDamage() {
+  // Lines that stand are damage too: those painted since the last call are new, and the
+  // rest cost a few pixels shown again as they were.
+  lines_.AddStanding(damage_);
+  std::vector<Rect> rects = damage_.Rects();
+  damage_.Clear();
+  return rects;
+}
+
+void Stage::Compose(const Rect& r, const PixelTarget& target) const {
+  animatsiya::Compose(layers_, &lines_, r, target);
+}
+
+namespace {
+
+Raster Whole(const Layers& layers, const LineMask* lines) {
+  Raster picture(kStageWidth, kStageHeight, kBackground);
+  const PixelTarget target{reinterpret_cast<std::uint8_t*>(picture.pixels.data()),
+                           kStageWidth * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
+                           kStageWidth, kStageHeight};
+  Compose(layers, lines, kStageRect, target);
+  return picture;
+}
+
+}  // namespace
+
+Raster Stage::Picture() const { return Whole(layers_, &lines_); }
+
+Raster Stage::ComposeFresh() const { return Whole(layers_, nullptr); }
 
 }  // namespace animatsiya

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "pictures/picture_set.h"
+#include "pixels/damage.h"
+#include "pixels/pixel_target.h"
 #include "pixels/raster.h"
 #include "stage/compositor.h"
 #include "stage/element_id.h"
+#include "stage/line_mask.h"
 
 namespace animatsiya {
 
@@ -32,13 +35,13 @@ class StageObserver {
 };
 
 // The client area: 40 sprites and the caption label in a fixed stacking order, and the
-// stage picture they are composed into. Scenes change it only through the nine
-// operations; FinishStep then repaints what they changed.
+// lines painted over them. Scenes change it only through the nine operations, which change
+// the model alone; FinishStep then wipes the lines where elements changed. Pixels are made
+// only when a picture is wanted: Compose puts any part of it straight into a target.
 class Stage {
  public:
-  // Builds every element from the design table. The stage picture lives in the given
-  // memory, or on the heap.
-  explicit Stage(PixelMemory* pictureMemory = nullptr);
+  // Builds every element from the design table; the whole stage is damage.
+  Stage();
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 
@@ -55,21 +58,23 @@ class Stage {
   void ClearDrawing();
   void DrawLine(int x1, int y1, int x2, int y2);
 
-  // Composes the whole stage picture; the window does this when it is first shown.
-  void ComposeAll();
-  // After a step or a menu command: recomposes every rectangle that each changed element
-  // covered during it, before, between and after its changes.
+  // After a step or a menu command: every element it changed is composed anew over every
+  // rectangle it covered during it, before, between and after its changes, which wipes the
+  // lines there.
   void FinishStep();
 
   const Element& element(ElementId id) const { return elements_[id - 1]; }
   const std::string& caption() const { return caption_; }
-  // The stage picture as shown, lines included; within a step, a column of a line that
-  // it wiped may stand until the step finishes.
-  const Raster& picture() const { return compositor_.picture(); }
-  // The whole stage composed anew from its elements, without lines; changes nothing.
+
+  // The stage pixels that may have changed since the last call, as disjoint rectangles:
+  // what a window has to show again.
+  std::vector<Rect> TakeDamage();
+  // Composes rectangle r of the picture as it stands, lines included, into target.
+  void Compose(const Rect& r, const PixelTarget& target) const;
+  // The whole picture as it stands, lines included.
+  Raster Picture() const;
+  // The whole stage composed from its elements alone, without lines.
   Raster ComposeFresh() const;
-  // Pixels repainted since the last TakeDamage: what the window has to present.
-  RowSpans TakeDamage() { return compositor_.TakeDamage(); }
 
   void SetObserver(StageObserver* observer) { observer_ = observer; }
 
@@ -83,22 +88,19 @@ class Stage {
   void ShowPicture(ElementId target, std::optional<PictureId> picture);
   Rect PixelRect(const Element& e) const;
   Layer LayerOf(const Element& e) const;
-  void RefreshLayers();
 
   Element elements_[kElementCount];
   std::string caption_;
   Raster captionLook_;  // the caption's text drawn on its grey rectangle
-  Compositor compositor_;
+  Layers layers_{};
+  LineMask lines_;
+  Damage damage_;
   StageObserver* observer_ = nullptr;
 
   // Elements changed in the current step, in order, and every rectangle each covered.
   std::vector<ElementId> changed_;
   bool isChanged_[kElementCount] = {};
   std::vector<Rect> covered_[kElementCount];
-  // For each covered rectangle, whether the element showed anything there.
-  std::vector<bool> shown_[kElementCount];
-  // What FinishStep composes; kept to spare an allocation per step.
-  std::vector<Rect> toCompose_;
 };
 
 }  // namespace animatsiya

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <bit>
@@ -80,71 +81,91 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(const QWindow& window) {
       (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
   std::free(version);
   if (!takesDescriptors) return nullptr;
-  const WId id = window.winId();
+  const auto id = static_cast<xcb_window_t>(window.winId());
   std::uint8_t depth = 0;
-  if (!TakesPictureWords(c, static_cast<xcb_window_t>(id), &depth)) return nullptr;
+  if (!TakesPictureWords(c, id, &depth)) return nullptr;
   return std::unique_ptr<X11Presenter>(new X11Presenter(c, id, depth));
 }
 
-X11Presenter::X11Presenter(xcb_connection_t* connection, WId window, std::uint8_t depth)
+X11Presenter::X11Presenter(xcb_connection_t* connection, std::uint32_t window, std::uint8_t depth)
     : connection_(connection), window_(window), depth_(depth) {
   gc_ = xcb_generate_id(connection_);
   const std::uint32_t noExposures = 0;
-  xcb_create_gc(connection_, gc_, static_cast<xcb_window_t>(window_),
-                XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 }
 
 X11Presenter::~X11Presenter() {
-  Detach();
+  DropSegment();
   xcb_free_gc(connection_, gc_);
   xcb_flush(connection_);
 }
 
-bool X11Presenter::Attach(const SharedPixelMemory::Block& block) {
-  if (block.serial == attached_ && segment_ != 0) return true;
-  Detach();
-  if (block.file < 0) return false;
-  // The request takes a descriptor of its own and closes it.
-  const int file = dup(block.file);
+bool X11Presenter::MakeSegment(int k) {
+  DropSegment();
+  bytes_ = static_cast<std::size_t>(kStageWidth) * k * kStageHeight * k * sizeof(Pixel);
+  const int file = memfd_create("animatsiya-stage", MFD_CLOEXEC);
   if (file < 0) return false;
+  void* pixels = MAP_FAILED;
+  if (ftruncate(file, static_cast<off_t>(bytes_)) == 0) {
+    pixels = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+  }
+  if (pixels == MAP_FAILED) {
+    close(file);
+    return false;
+  }
+  pixels_ = static_cast<std::uint8_t*>(pixels);
+  factor_ = k;
+  // The request takes the descriptor and closes it. Asked once with a round trip: a server
+  // on another machine cannot take it.
   segment_ = xcb_generate_id(connection_);
-  // Asked once with a round trip: a server on another machine cannot take the descriptor.
-  const auto attached = xcb_shm_attach_fd_checked(connection_, segment_, file, 1);
-  xcb_generic_error_t* error = xcb_request_check(connection_, attached);
+  xcb_generic_error_t* error =
+      xcb_request_check(connection_, xcb_shm_attach_fd_checked(connection_, segment_, file, 1));
   if (error != nullptr) {
     std::free(error);
     segment_ = 0;
+    DropSegment();
     return false;
   }
-  attached_ = block.serial;
   return true;
 }
 
-void X11Presenter::Detach() {
+void X11Presenter::DropSegment() {
   if (segment_ != 0) xcb_shm_detach(connection_, segment_);
+  if (pixels_ != nullptr) munmap(pixels_, bytes_);
   segment_ = 0;
-  attached_ = 0;
+  pixels_ = nullptr;
+  factor_ = 0;
 }
 
-bool X11Presenter::Send(const QImage& source, const SharedPixelMemory& memory, QPoint origin,
-                        const std::vector<QRect>& rects) {
-  // The server takes the segment as rows of exactly the image's width.
-  if (static_cast<size_t>(source.bytesPerLine()) != static_cast<size_t>(source.width()) * 4 ||
-      !Attach(memory.Find(source.constBits()))) {
-    return false;
-  }
-  for (const QRect& rect : rects) {
-    const QRect part = rect.translated(-origin) & source.rect();
-    if (part.isEmpty()) continue;
-    xcb_shm_put_image(connection_, static_cast<xcb_drawable_t>(window_), gc_,
-                      static_cast<std::uint16_t>(source.width()),
-                      static_cast<std::uint16_t>(source.height()),
-                      static_cast<std::uint16_t>(part.x()), static_cast<std::uint16_t>(part.y()),
-                      static_cast<std::uint16_t>(part.width()),
-                      static_cast<std::uint16_t>(part.height()),
-                      static_cast<std::int16_t>(part.x() + origin.x()),
-                      static_cast<std::int16_t>(part.y() + origin.y()), depth_,
+bool X11Presenter::Present(const Stage& stage, const std::vector<Rect>& rects,
+                           const StagePlacement& place, QRgb border, bool whole) {
+  const int k = place.factor;
+  if (k != factor_ && !MakeSegment(k)) return false;
+  const int width = kStageWidth * k;
+  const PixelTarget target{pixels_, width * static_cast<std::ptrdiff_t>(sizeof(Pixel)), width,
+                           kStageHeight * k, PixelOrder::Argb32, 0, 0, k};
+  const auto send = [&](const Rect& r) {
+    stage.Compose(r, target);
+    xcb_shm_put_image(connection_, window_, gc_, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(kStageHeight * k),
+                      static_cast<std::uint16_t>(r.x * k), static_cast<std::uint16_t>(r.y * k),
+                      static_cast<std::uint16_t>(r.width * k), static_cast<std::uint16_t>(r.height * k),
+                      static_cast<std::int16_t>(place.rect.x() + r.x * k),
+                      static_cast<std::int16_t>(place.rect.y() + r.y * k), depth_,
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+  };
+  if (whole) {
+    const std::uint32_t colour = border & 0xFFFFFFu;
+    xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &colour);
+    for (const QRect& b : QRegion(place.area) - QRegion(place.rect)) {
+      const xcb_rectangle_t fill{static_cast<std::int16_t>(b.x()), static_cast<std::int16_t>(b.y()),
+                                 static_cast<std::uint16_t>(b.width()),
+                                 static_cast<std::uint16_t>(b.height())};
+      xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &fill);
+    }
+    send(kStageRect);
+  } else {
+    for (const Rect& r : rects) send(r);
   }
   xcb_flush(connection_);
   return true;

@@ -26,7 +26,7 @@ std::vector<Element> Elements(const Stage& stage) {
 TEST_F(AnimationTest, SceneCommandClearsTheLinesAndChangesOnlyTheSceneNumber) {
   // Run scene 1 until a beam is on the stage.
   while (s.saucer1Tick != 100) animation.Tick();
-  ASSERT_NE(stage.picture().pixels, stage.ComposeFresh().pixels);
+  ASSERT_NE(stage.Picture().pixels, stage.ComposeFresh().pixels);
   for (int k : {1, 4}) {
     AnimationState before = s;
     const std::vector<Element> elements = Elements(stage);
@@ -34,24 +34,8 @@ TEST_F(AnimationTest, SceneCommandClearsTheLinesAndChangesOnlyTheSceneNumber) {
     before.currentScene = k;
     EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0) << k;
     EXPECT_TRUE(SameElements(stage, elements)) << k;
-    EXPECT_EQ(stage.picture().pixels, stage.ComposeFresh().pixels) << k;
+    EXPECT_EQ(stage.Picture().pixels, stage.ComposeFresh().pixels) << k;
   }
-}
-
-TEST_F(AnimationTest, SpeedCommandChangesOnlyTheInterval) {
-  animation.Tick();
-  animation.Tick();
-  const AnimationState before = s;
-  const Raster picture = stage.picture();
-  EXPECT_EQ(animation.intervalMs(), 50);
-  animation.ChooseSpeed(Speed::Fast);
-  EXPECT_EQ(animation.intervalMs(), 1);
-  animation.ChooseSpeed(Speed::Fast);
-  EXPECT_EQ(animation.intervalMs(), 1);
-  animation.ChooseSpeed(Speed::Normal);
-  EXPECT_EQ(animation.intervalMs(), 50);
-  EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0);
-  EXPECT_EQ(stage.picture().pixels, picture.pixels);
 }
 
 TEST_F(AnimationTest, RunFrameRunsOnlyTheSelectedScene) {

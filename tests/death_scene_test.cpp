@@ -180,7 +180,7 @@ TEST_F(DeathSceneTest, LoopStartNeverCopiesTheShatteredReaper) {
   EXPECT_EQ(reaper.height, 1605);
   EXPECT_TRUE(reaper.visible);
   // No line on this tick, so what is shown must be the stage composed anew.
-  EXPECT_EQ(stage.picture().pixels, stage.ComposeFresh().pixels);
+  EXPECT_EQ(stage.Picture().pixels, stage.ComposeFresh().pixels);
 
   const std::vector<Frame> frames = Run(154);  // ticks 2 to 155
   for (const Frame& f : frames) EXPECT_EQ(f.reaper.picture, P::Image37);

@@ -293,7 +293,7 @@ TEST(Pictures, ASpriteThatTakesAPictureShowsItsPixels) {
     const Raster& picture = R(id);
     EXPECT_EQ(stage.element(Image39).width, picture.width * 15);
     EXPECT_EQ(stage.element(Image39).height, picture.height * 15);
-    const Raster& shown = stage.picture();
+    const Raster& shown = stage.Picture();
     int differing = 0;
     for (int y = 0; y < picture.height; ++y) {
       for (int x = 0; x < picture.width; ++x) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "stage/caption_look.h"
 #include "stage/stage.h"
@@ -48,14 +51,64 @@ bool SameState(const Element& a, const Element& b) {
          a.visible == b.visible && a.picture == b.picture;
 }
 
-// The incremental stage picture must always equal what the drawing rules say: lines
-// painted at once, a clear composing everything, and at the end of a step every changed
-// element composed anew over each rectangle it covered during the step. The reference
-// applies the rules naively, taking its compositions from ComposeFresh.
-TEST(StageTest, IncrementalPictureFollowsTheDrawingRules) {
+// A screen of factor x factor target pixels per stage pixel, with the stage's top-left
+// pixel at origin, that only presents write to.
+struct Screen {
+  PixelOrder order;
+  int factor;
+  int originX;
+  int originY;
+  std::vector<Pixel> pixels;
+
+  Screen(PixelOrder o, int k, int x, int y)
+      : order(o), factor(k), originX(x), originY(y),
+        pixels(static_cast<size_t>(x + kStageWidth * k) * (y + kStageHeight * k)) {}
+
+  int width() const { return originX + kStageWidth * factor; }
+  PixelTarget Target() {
+    return {reinterpret_cast<std::uint8_t*>(pixels.data()),
+            width() * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
+            width(), originY + kStageHeight * factor, order, originX, originY, factor};
+  }
+  // The stage pixel (x, y) as the screen shows it, in 0xAARRGGBB; whether its square is
+  // one colour.
+  Pixel At(int x, int y, bool* uniform) const {
+    const auto word = [&](int dx, int dy) {
+      const Pixel p = pixels[static_cast<size_t>(originY + y * factor + dy) * width() +
+                             originX + x * factor + dx];
+      if (order == PixelOrder::Argb32) return p;
+      const auto* b = reinterpret_cast<const std::uint8_t*>(&p);
+      return Rgb(b[0], b[1], b[2]) & (static_cast<Pixel>(b[3]) << 24 | 0xFFFFFFu);
+    };
+    const Pixel first = word(0, 0);
+    for (int dy = 0; dy < factor; ++dy)
+      for (int dx = 0; dx < factor; ++dx) *uniform = *uniform && word(dx, dy) == first;
+    return first;
+  }
+  // The first stage pixel where the screen differs from the picture, as "x,y", or "".
+  std::string Differs(const Raster& picture) const {
+    for (int y = 0; y < kStageHeight; ++y) {
+      for (int x = 0; x < kStageWidth; ++x) {
+        bool uniform = true;
+        if (At(x, y, &uniform) != picture.at(x, y) || !uniform) {
+          return std::to_string(x) + "," + std::to_string(y);
+        }
+      }
+    }
+    return "";
+  }
+};
+
+// What the stage shows must always follow the drawing rules: lines painted at once, a
+// clear composing everything, and at the end of a step every changed element composed anew
+// over each rectangle it covered during the step. The reference applies the rules naively,
+// taking its compositions from ComposeFresh. The screens see nothing but what each present
+// composes from the damage of the steps since the one before, as a window or a page does.
+TEST(StageTest, PresentsShowWhatTheDrawingRulesSay) {
   Stage stage;
-  stage.ComposeAll();
   Raster reference = stage.ComposeFresh();
+  Screen screens[] = {Screen(PixelOrder::Argb32, 1, 0, 0), Screen(PixelOrder::Rgba8, 2, 3, 1),
+                      Screen(PixelOrder::Argb32, 3, 1, 2)};
   std::mt19937 rng(7);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const ElementId sprites[] = {Image1, Image2, Image3, Image7, Image9, Image15, Image16,
@@ -80,12 +133,13 @@ TEST(StageTest, IncrementalPictureFollowsTheDrawingRules) {
           reference = stage.ComposeFresh();
           break;
         default: {
-          // Straight along a row or a column, as the crosshair's, or any way.
+          // Straight along a row or a column, as the crosshair's, or any way; now and then
+          // one drawn twice, as the beams draw them.
           const int shape = pick(0, 2);
           const int x1 = pick(-500, 12500), y1 = pick(-500, 9500);
           const int x2 = shape == 0 ? x1 : pick(-500, 12500);
           const int y2 = shape == 1 ? y1 : pick(-500, 9500);
-          stage.DrawLine(x1, y1, x2, y2);
+          for (int times = pick(1, 2); times > 0; --times) stage.DrawLine(x1, y1, x2, y2);
           PaintLine(reference, TwipsToPixel(x1), TwipsToPixel(y1), TwipsToPixel(x2),
                     TwipsToPixel(y2));
         }
@@ -100,7 +154,51 @@ TEST(StageTest, IncrementalPictureFollowsTheDrawingRules) {
     for (const auto& rects : covered) {
       for (const Rect& r : rects) CopyRect(reference, fresh, r);
     }
-    ASSERT_EQ(stage.picture().pixels, reference.pixels) << "after step " << step;
+    ASSERT_EQ(stage.Picture().pixels, reference.pixels) << "after step " << step;
+
+    // A present after one to sixteen steps, as at either speed.
+    if (pick(0, 15) != 0 && step != 0) continue;
+    const std::vector<Rect> damage = stage.TakeDamage();
+    for (Screen& screen : screens) {
+      for (const Rect& r : damage) stage.Compose(r, screen.Target());
+      ASSERT_EQ(screen.Differs(reference), "")
+          << "after step " << step << " at factor " << screen.factor;
+    }
+  }
+}
+
+// The parts of the stage that a target has room for, and nothing beyond its edges.
+TEST(StageTest, ComposesOnlyTheStagePixelsWhoseSquaresLieInsideTheTarget) {
+  Stage stage;
+  const Raster picture = stage.Picture();
+  struct Case {
+    int width, height, originX, originY, factor;
+    Rect inside;  // stage pixels that must land
+  };
+  const Case cases[] = {
+      {10, 8, -5, -3, 1, {5, 3, 10, 8}},
+      {10, 9, -1, 0, 3, {1, 0, 2, 3}},       // pixel 0 straddles the left edge; 3 the right
+      {2000, 1300, 20, 30, 2, {0, 0, kStageWidth, kStageHeight}},
+      {100, 100, 200, 0, 1, {}},             // the stage lies to the right of the target
+  };
+  constexpr Pixel kUntouched = 0x12345678;
+  for (const Case& c : cases) {
+    std::vector<Pixel> memory(static_cast<size_t>(c.width) * c.height, kUntouched);
+    const PixelTarget target{reinterpret_cast<std::uint8_t*>(memory.data()),
+                             c.width * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
+                             c.width, c.height, PixelOrder::Argb32, c.originX, c.originY, c.factor};
+    stage.Compose(kStageRect, target);
+    for (int ty = 0; ty < c.height; ++ty) {
+      for (int tx = 0; tx < c.width; ++tx) {
+        const int x = (tx - c.originX) >= 0 ? (tx - c.originX) / c.factor : -1;
+        const int y = (ty - c.originY) >= 0 ? (ty - c.originY) / c.factor : -1;
+        const bool lands = c.inside.Contains({x, y, 1, 1}) && !c.inside.empty();
+        const Pixel expected = lands ? picture.at(x, y) : kUntouched;
+        ASSERT_EQ(memory[static_cast<size_t>(ty) * c.width + tx], expected)
+            << "target pixel " << tx << "," << ty << " of a " << c.width << "x" << c.height
+            << " target at factor " << c.factor;
+      }
+    }
   }
 }
 
@@ -139,7 +237,6 @@ TEST(StageTest, CaptionHidesTheUfoAndTheTargetCoversTheCaption) {
 // A new caption text shows in the caption's rectangle once the step has returned.
 TEST(StageTest, NewCaptionTextIsDrawnAtTheEndOfTheStep) {
   Stage stage;
-  stage.ComposeAll();
   stage.SetCaption("Прикол");
   Raster expected(kCaptionWidth, kCaptionHeight, kBackground);
   DrawCaption("Прикол", expected);
@@ -147,7 +244,7 @@ TEST(StageTest, NewCaptionTextIsDrawnAtTheEndOfTheStep) {
   // Left of the heart, which stands in front of the caption from pixel 256 on.
   for (int y = 0; y < kCaptionHeight; ++y) {
     for (int x = 0; x < 240; ++x) {
-      ASSERT_EQ(stage.picture().at(8 + x, y), expected.at(x, y)) << x << "," << y;
+      ASSERT_EQ(stage.Picture().at(8 + x, y), expected.at(x, y)) << x << "," << y;
     }
   }
 }
@@ -169,8 +266,7 @@ TEST(StageTest, TakePictureResizesTheTargetAndKeepsItsCorner) {
 class LineWipeTest : public ::testing::Test {
  protected:
   LineWipeTest() {
-    stage.ComposeAll();
-    stage.FinishStep();
+      stage.FinishStep();
     // The apple at pixel (100, 100), 10 x 8, and a horizontal line through it.
     stage.SetLeft(Image18, 1500);
     stage.SetTop(Image18, 1500);
@@ -183,7 +279,7 @@ class LineWipeTest : public ::testing::Test {
 TEST_F(LineWipeTest, MovedSpriteWipesTheLineInsideItsOldAndNewRectangles) {
   stage.SetLeft(Image18, 1800);  // pixel 120
   stage.FinishStep();
-  const Raster& shown = stage.picture();
+  const Raster& shown = stage.Picture();
   const Raster fresh = stage.ComposeFresh();
   // Old rectangle: pixels 100..109; new one: 120..129; the line stays between them.
   for (int x = 100; x < 110; ++x) EXPECT_EQ(shown.at(x, 102), fresh.at(x, 102)) << x;
@@ -203,9 +299,9 @@ TEST_F(LineWipeTest, HiddenSpriteMovedOverTheLineWipesItThere) {
   stage.SetLeft(Image18, 2400);         // pixel 160, hidden all the while
   stage.FinishStep();
   const Raster fresh = stage.ComposeFresh();
-  for (int x = 160; x < 170; ++x) EXPECT_EQ(stage.picture().at(x, 102), fresh.at(x, 102)) << x;
-  EXPECT_EQ(stage.picture().at(150, 102), kLineColour);
-  EXPECT_EQ(stage.picture().at(170, 102), kLineColour);
+  for (int x = 160; x < 170; ++x) EXPECT_EQ(stage.Picture().at(x, 102), fresh.at(x, 102)) << x;
+  EXPECT_EQ(stage.Picture().at(150, 102), kLineColour);
+  EXPECT_EQ(stage.Picture().at(170, 102), kLineColour);
 }
 
 TEST_F(LineWipeTest, SetThatRepeatsAValueWipesNothing) {
@@ -215,32 +311,30 @@ TEST_F(LineWipeTest, SetThatRepeatsAValueWipesNothing) {
   stage.TakePicture(Image18, Image18);
   stage.SetCaption(stage.caption());
   stage.FinishStep();
-  for (int x = 0; x <= 200; ++x) EXPECT_EQ(stage.picture().at(x, 102), kLineColour) << x;
+  for (int x = 0; x <= 200; ++x) EXPECT_EQ(stage.Picture().at(x, 102), kLineColour) << x;
 }
 
 // A sprite hidden and shown again within one step has changed: a clear in between
 // composed the stage without it, and the end of the step must bring it back.
 TEST(StageTest, SpriteHiddenAndShownAroundAClearIsRecomposed) {
   Stage stage;
-  stage.ComposeAll();
   stage.SetVisible(Image37, false);
   stage.ClearDrawing();
   stage.SetVisible(Image37, true);
   stage.FinishStep();
-  EXPECT_EQ(stage.picture().pixels, stage.ComposeFresh().pixels);
+  EXPECT_EQ(stage.Picture().pixels, stage.ComposeFresh().pixels);
 }
 
 TEST(StageTest, ClearDrawingWipesEveryLineAndTouchesNoElement) {
   Stage stage;
-  stage.ComposeAll();
   stage.FinishStep();
-  const Raster before = stage.picture();
+  const Raster before = stage.Picture();
   stage.DrawLine(0, 0, 11594, 8759);
   stage.DrawLine(0, 8759, 11594, 0);
-  EXPECT_NE(stage.picture().pixels, before.pixels);
+  EXPECT_NE(stage.Picture().pixels, before.pixels);
   stage.ClearDrawing();
   stage.FinishStep();
-  EXPECT_EQ(stage.picture().pixels, before.pixels);
+  EXPECT_EQ(stage.Picture().pixels, before.pixels);
 }
 
 TEST(StageTest, NegativeTopShowsOnlyTheRowsBelowTheEdge) {
@@ -252,19 +346,19 @@ TEST(StageTest, NegativeTopShowsOnlyTheRowsBelowTheEdge) {
   for (int x = 0; x < heart.width; ++x) ASSERT_EQ(fresh.at(x, 0), heart.at(x, 2)) << x;
 }
 
-TEST(StageTest, DamageCoversWhatChanged) {
+TEST(StageTest, DamageCoversWhatChangedOnceAndTheWholeStageAtFirst) {
   Stage stage;
-  stage.ComposeAll();
-  stage.FinishStep();
-  stage.TakeDamage();
+  EXPECT_EQ(stage.TakeDamage(), std::vector<Rect>{kStageRect});
   stage.SetLeft(Image18, 1500);
   stage.FinishStep();
-  const RowSpans damage = stage.TakeDamage();
-  // The apple's old place (pixel 32, 240) and new one (100, 240).
-  EXPECT_FALSE(damage.RowEmpty(240));
-  EXPECT_LE(damage.begin(240), 32);
-  EXPECT_GE(damage.end(240), 110);
-  EXPECT_TRUE(damage.RowEmpty(0));
+  const std::vector<Rect> damage = stage.TakeDamage();
+  // The apple's old place (pixel 32, 240) and new one (100, 240), 10 x 8 each.
+  for (const Rect& apple : {Rect{32, 240, 10, 8}, Rect{100, 240, 10, 8}}) {
+    long covered = 0;
+    for (const Rect& r : damage) covered += Intersect(r, apple).area();
+    EXPECT_EQ(covered, apple.area());
+  }
+  for (const Rect& r : damage) EXPECT_TRUE(Intersect(r, {0, 0, kStageWidth, 200}).empty());
   EXPECT_TRUE(stage.TakeDamage().empty());
 }
 

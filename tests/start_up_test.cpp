@@ -62,7 +62,7 @@ TEST(StartUpTest, HidesSpritesAndLendsThePaddlesTheirPictures) {
   EXPECT_EQ(stage.element(Image12).picture, PictureId::Image10);
   EXPECT_EQ(stage.element(Image14).picture, PictureId::Image8);
   EXPECT_EQ(stage.caption(), kStartCaption);
-  EXPECT_EQ(stage.picture().pixels, stage.ComposeFresh().pixels);
+  EXPECT_EQ(stage.Picture().pixels, stage.ComposeFresh().pixels);
 }
 
 TEST(StartUpTest, TwoStartsFromTheClockDiffer) {

@@ -1,80 +1,53 @@
 // The page's side inside the module: what Form1 and Timer1 do in the window. The script
-// calls these on every animation frame and menu click with performance.now(), and puts the
-// rectangles that Present returns straight from the module's memory.
+// calls these on every animation frame and menu click with performance.now(); a present
+// composes what changed straight into the canvas's pixels, here in the module's memory, and
+// the script puts those rectangles.
 #include <emscripten/emscripten.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include "app/animation.h"
-#include "app/tick_schedule.h"
-#include "web/canvas_mirror.h"
+#include "app/player.h"
+#include "pixels/pixel_target.h"
 
 namespace animatsiya {
 namespace {
 
-TickSchedule::Time FromMs(double ms) {
-  return TickSchedule::Time(static_cast<std::int64_t>(std::llround(ms * 1000.0)));
+Player::Time FromMs(double ms) {
+  return Player::Time(static_cast<std::int64_t>(std::llround(ms * 1000.0)));
 }
 
 class Page {
  public:
-  Page(std::optional<std::uint64_t> seed, double nowMs)
-      : timer1_(kNormalIntervalMs, FromMs(nowMs)) {
-    if (seed) animation_.random().UseFixedSeed(*seed);
-    animation_.Start();
-    // The whole stage goes out with the first frame.
-    animation_.stage().TakeDamage();
-    mirror_ = std::make_unique<CanvasMirror>(animation_.stage().picture());
+  Page(std::optional<std::uint64_t> seed, double nowMs) {
+    if (seed) player_.animation().random().UseFixedSeed(*seed);
+    player_.Start(FromMs(nowMs));
   }
 
-  // Every tick that fell due by now, in order, each to its end.
-  int RunDueTicks(double nowMs) {
-    const int due = timer1_.TicksDue(FromMs(nowMs));
-    for (int i = 0; i < due; ++i) {
-      animation_.Tick();
-      ++ticks_;
-    }
-    return due;
-  }
+  Player& player() { return player_; }
 
-  void ChooseScene(int k, double nowMs) {
-    RunDueTicks(nowMs);
-    animation_.ChooseScene(k);
+  // Composes what changed since the last call, the whole stage the first time, into the
+  // canvas's pixels; rects() then says where.
+  int Present() {
+    Stage& stage = player_.animation().stage();
+    rects_ = stage.TakeDamage();
+    for (const Rect& r : rects_) stage.Compose(r, target_);
+    return static_cast<int>(rects_.size());
   }
-
-  void ChooseSpeed(Speed speed, double nowMs) {
-    RunDueTicks(nowMs);
-    animation_.ChooseSpeed(speed);
-    timer1_.SetInterval(animation_.intervalMs(), FromMs(nowMs));
-  }
-
-  // Converts what changed since the last call for the canvas; presented() then holds the
-  // rectangles to put. The first call puts the whole stage.
-  void Present() {
-    if (presented_ == nullptr) {
-      presented_ = &whole_;
-    } else {
-      presented_ = &mirror_->Update(animation_.stage().TakeDamage());
-    }
-  }
-  const std::vector<Rect>& presented() const { return *presented_; }
-
-  const Animation& animation() const { return animation_; }
-  const CanvasMirror& mirror() const { return *mirror_; }
-  double ticks() const { return static_cast<double>(ticks_); }
+  const std::vector<Rect>& rects() const { return rects_; }
+  const std::uint8_t* pixels() const { return target_.pixels; }
 
  private:
-  Animation animation_;
-  TickSchedule timer1_;
-  std::unique_ptr<CanvasMirror> mirror_;
-  const std::vector<Rect> whole_{kStageRect};
-  const std::vector<Rect>* presented_ = nullptr;
-  long long ticks_ = 0;
+  Player player_;
+  std::vector<Pixel> canvas_ = std::vector<Pixel>(static_cast<size_t>(kStageWidth) * kStageHeight);
+  const PixelTarget target_{reinterpret_cast<std::uint8_t*>(canvas_.data()),
+                            kStageWidth * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
+                            kStageWidth,
+                            kStageHeight,
+                            PixelOrder::Rgba8};
+  std::vector<Rect> rects_;
 };
 
 Page* page = nullptr;
@@ -99,33 +72,34 @@ EMSCRIPTEN_KEEPALIVE void animatsiya_start(int seeded, std::uint32_t seedHigh,
 }
 
 EMSCRIPTEN_KEEPALIVE int animatsiya_run_due_ticks(double nowMs) {
-  return page->RunDueTicks(nowMs);
+  return page->player().RunDueTicks(animatsiya::FromMs(nowMs));
 }
 
 EMSCRIPTEN_KEEPALIVE void animatsiya_choose_scene(int k, double nowMs) {
-  page->ChooseScene(k, nowMs);
+  page->player().ChooseScene(k, animatsiya::FromMs(nowMs));
 }
 
 EMSCRIPTEN_KEEPALIVE void animatsiya_choose_speed(int fast, double nowMs) {
-  page->ChooseSpeed(fast != 0 ? animatsiya::Speed::Fast : animatsiya::Speed::Normal, nowMs);
+  page->player().ChooseSpeed(fast != 0 ? animatsiya::Speed::Fast : animatsiya::Speed::Normal,
+                             animatsiya::FromMs(nowMs));
 }
 
 // How many rectangles to put; they stand at animatsiya_rects() as x, y, width, height.
-EMSCRIPTEN_KEEPALIVE int animatsiya_present() {
-  page->Present();
-  return static_cast<int>(page->presented().size());
+EMSCRIPTEN_KEEPALIVE int animatsiya_present() { return page->Present(); }
+
+EMSCRIPTEN_KEEPALIVE const animatsiya::Rect* animatsiya_rects() { return page->rects().data(); }
+
+// The stage as the canvas takes it, R, G, B, A, current wherever a present has been.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* animatsiya_pixels() { return page->pixels(); }
+
+EMSCRIPTEN_KEEPALIVE double animatsiya_ticks() {
+  return static_cast<double>(page->player().ticks());
 }
 
-EMSCRIPTEN_KEEPALIVE const animatsiya::Rect* animatsiya_rects() {
-  return page->presented().data();
+EMSCRIPTEN_KEEPALIVE int animatsiya_scene() {
+  return page->player().animation().state().currentScene;
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* animatsiya_pixels() { return page->mirror().bytes(); }
-
-EMSCRIPTEN_KEEPALIVE double animatsiya_ticks() { return page->ticks(); }
-
-EMSCRIPTEN_KEEPALIVE int animatsiya_scene() { return page->animation().state().currentScene; }
-
-EMSCRIPTEN_KEEPALIVE int animatsiya_interval() { return page->animation().intervalMs(); }
+EMSCRIPTEN_KEEPALIVE int animatsiya_interval() { return page->player().intervalMs(); }
 
 }  // extern "C"

@@ -43,7 +43,7 @@ void CoreFrames::Walk(Visit&& visit) const {
   run.ChooseScene(scene_);
   for (int tick = 0; tick < kTicks; ++tick) {
     run.Tick();
-    visit(run.stage().picture());
+    visit(run.stage().Picture());
   }
 }
 

@@ -317,7 +317,14 @@ std::optional<QString> ProgramWindow::Xdotool(const QStringList& args) const {
 
 QStringList ProgramWindow::VisibleWindows() const {
   const QString pid = Number(static_cast<int>(process_.processId()));
-  return Xdotool({"search", "--onlyvisible", "--pid", pid}).value_or(QString()).split('\n', Qt::SkipEmptyParts);
+  const auto search = [&](QStringList args) {
+    return Xdotool(args << "--pid" << pid).value_or(QString()).split('\n', Qt::SkipEmptyParts);
+  };
+  QStringList ids = search({"search", "--onlyvisible"});
+  // The stage is a window of its own inside the main window: not one the user sees apart.
+  const QStringList all = search({"search"});
+  ids.removeIf([&](const QString& id) { return all.contains(QString::number(ParentWindow(id.toULong()))); });
+  return ids;
 }
 
 std::optional<QRect> ProgramWindow::Geometry(const QString& window) const {

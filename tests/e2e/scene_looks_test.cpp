@@ -37,7 +37,7 @@ TEST(SceneLooksTest, HoldOnAllButAFewTicksRunningOfEachScene) {
       for (int tick = 0; tick < 8; ++tick) run.Tick();
       int miss = 0;
       for (int tick = 0; tick < kTicksPerScene; ++tick, run.Tick()) {
-        const std::string problem = CheckScene(scene, ShotOf(run.stage().picture()));
+        const std::string problem = CheckScene(scene, ShotOf(run.stage().Picture()));
         miss = problem.empty() ? 0 : miss + 1;
         ASSERT_LE(miss, kLongestMiss) << "seed " << seed << ", scene " << scene << ", tick " << tick
                                       << ": " << problem;
@@ -102,7 +102,7 @@ TEST(SceneLooksTest, CatchLeftoversTrailsAndMissingParts) {
     run.Start();
     run.ChooseScene(c.scene);
     for (int tick = 0; tick < 8; ++tick) run.Tick();
-    Raster picture = run.stage().picture();
+    Raster picture = run.stage().Picture();
     ASSERT_EQ(CheckScene(c.scene, ShotOf(picture)), "") << c.what << ": the true picture fails";
     c.spoil(picture);
     EXPECT_NE(CheckScene(c.scene, ShotOf(picture)), "") << c.what;

@@ -46,6 +46,18 @@ bool WindowOnScreen(unsigned long window, ScreenRect* rect) {
   return true;
 }
 
+unsigned long ParentWindow(unsigned long window) {
+  const DisplayPtr display = OpenDisplay();
+  if (!display) return 0;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display.get(), window, &root, &parent, &children, &count) == 0) return 0;
+  if (children != nullptr) XFree(children);
+  return parent;
+}
+
 bool ChangeWmState(unsigned long window, bool add, const char* first, const char* second) {
   const DisplayPtr display = OpenDisplay();
   if (!display) return false;

@@ -18,6 +18,9 @@ struct ScreenRect {
 // a window that a window manager has framed. False when there is no such window.
 bool WindowOnScreen(unsigned long window, ScreenRect* rect);
 
+// The window that holds a window, or 0 when there is none or no X display could be opened.
+unsigned long ParentWindow(unsigned long window);
+
 // Asks the window manager to add or remove one or two _NET_WM_STATE states of a window
 // (second may be null), as a pager or a title bar button does. False when no X display could be opened.
 bool ChangeWmState(unsigned long window, bool add, const char* first, const char* second);

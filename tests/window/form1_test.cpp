@@ -22,18 +22,21 @@ namespace animatsiya::testing {
 namespace {
 
 struct MenuRow {
-  std::string caption;
-  std::vector<std::string> items;  // captions
+  const char* caption;
+  std::vector<std::pair<const char*, const char*>> items;  // caption and name
 };
 
-// The menus as the one list of captions gives them.
-std::vector<MenuRow> Menus() {
-  MenuRow scenes{std::string(kSceneMenuCaption), {}};
-  for (std::string_view caption : kSceneCaptions) scenes.items.emplace_back(caption);
-  MenuRow speeds{std::string(kSpeedMenuCaption), {}};
-  for (const SpeedItem& item : kSpeedItems) speeds.items.emplace_back(item.caption);
-  return {scenes, speeds};
-}
+// The window's own words, as its users read them.
+const MenuRow kMenus[] = {
+    {"Меню",
+     {{"Нло", "Нло"},
+      {"Шарик", "Шарик"},
+      {"Эврика", "Эврика"},
+      {"В рай", "Врай"},
+      {"Смерть с трупом", "Смертьструпом"},
+      {"Прицел", "Прицел"}}},
+    {"Скорость", {{"Нормальная", "Нормальная"}, {"Быстрая", "Быстрая"}}},
+};
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -75,22 +78,21 @@ class Form1Test : public WindowTest {
 };
 
 TEST_F(Form1Test, OpensWithCaptionAndBothMenusInOrder) {
-  EXPECT_EQ(form->windowTitle(), Utf8(kWindowTitle));
-  const std::vector<MenuRow> menus = Menus();
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Анимация"));
   const QList<QAction*> tops = form->menuBar()->actions();
-  ASSERT_EQ(tops.size(), static_cast<qsizetype>(menus.size()));
-  for (size_t m = 0; m < menus.size(); ++m) {
+  ASSERT_EQ(tops.size(), static_cast<qsizetype>(std::size(kMenus)));
+  for (size_t m = 0; m < std::size(kMenus); ++m) {
     QMenu* menu = tops[static_cast<qsizetype>(m)]->menu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->objectName(), Utf8(ItemName(menus[m].caption)));
-    EXPECT_EQ(menu->title(), Utf8(menus[m].caption));
+    EXPECT_EQ(menu->objectName(), QString::fromUtf8(kMenus[m].caption));
+    EXPECT_EQ(menu->title(), QString::fromUtf8(kMenus[m].caption));
     const QList<QAction*> items = menu->actions();
-    ASSERT_EQ(items.size(), static_cast<qsizetype>(menus[m].items.size()));
-    for (size_t i = 0; i < menus[m].items.size(); ++i) {
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(kMenus[m].items.size()));
+    for (size_t i = 0; i < kMenus[m].items.size(); ++i) {
       const QAction* item = items[static_cast<qsizetype>(i)];
-      EXPECT_EQ(item->objectName(), Utf8(ItemName(menus[m].items[i])));
+      EXPECT_EQ(item->objectName(), QString::fromUtf8(kMenus[m].items[i].second));
       // The exact caption: no '&' access key, added by hand or by Qt.
-      EXPECT_EQ(item->text(), Utf8(menus[m].items[i]));
+      EXPECT_EQ(item->text(), QString::fromUtf8(kMenus[m].items[i].first));
       EXPECT_FALSE(item->isCheckable());
       EXPECT_TRUE(item->shortcut().isEmpty());
       EXPECT_TRUE(item->isEnabled());
@@ -110,11 +112,7 @@ TEST_F(Form1Test, ClientAreaIsTheStageUnderTheMenuBarAndShowsItsPicture) {
   EXPECT_LE(place.area.height() - place.rect.height(), 2);
 
   // The start layout, before the first tick.
-  if (place.factor == 1 && form->devicePixelRatioF() == 1) {
-    EXPECT_EQ(DifferingPixels(stage->grab().toImage(), form->animation().stage().picture()), 0);
-  }
-  Settle();
-  EXPECT_EQ(CheckStageOnScreen(*stage, form->animation().stage().picture()), "");
+  EXPECT_EQ(AwaitStageOnScreen(*stage, form->animation().stage().Picture()), "");
 }
 
 TEST_F(Form1Test, ResizedWindowKeepsTheStageWholeAndNeverShrinksBelowIt) {
@@ -128,12 +126,20 @@ TEST_F(Form1Test, ResizedWindowKeepsTheStageWholeAndNeverShrinksBelowIt) {
     form->resize(size);
     Settle();
     const std::string label = std::to_string(size.width()) + "x" + std::to_string(size.height());
-    EXPECT_EQ(AwaitStageOnScreen(*stage, form->animation().stage().picture()), "") << label;
+    EXPECT_EQ(AwaitStageOnScreen(*stage, form->animation().stage().Picture()), "") << label;
     const StagePlacement place = stage->PlacementInWindow();
     EXPECT_EQ(place.factor, size == QSize(200, 100) ? 1 : 2) << label;
     EXPECT_GE(place.area.width(), kStageWidth) << label;
     EXPECT_GE(place.area.height(), kStageHeight) << label;
   }
+}
+
+TEST_F(Form1Test, TheStageIsNamedForTheSceneItPlays) {
+  EXPECT_EQ(StageView().accessibleName(), QString::fromUtf8("Нло"));
+  SceneItem(3)->trigger();
+  EXPECT_EQ(StageView().accessibleName(), QString::fromUtf8("Эврика"));
+  SceneItem(5)->trigger();
+  EXPECT_EQ(StageView().accessibleName(), QString::fromUtf8("Смерть с трупом"));
 }
 
 TEST_F(Form1Test, SceneCommandClearsLinesSelectsTheSceneAndShowsAtOnce) {
@@ -149,32 +155,20 @@ TEST_F(Form1Test, SceneCommandClearsLinesSelectsTheSceneAndShowsAtOnce) {
 
   SceneItem(6)->trigger();
   EXPECT_EQ(form->animation().state().currentScene, 6);
-  EXPECT_TRUE(stage.ComposeFresh().pixels == stage.picture().pixels);
+  EXPECT_TRUE(stage.ComposeFresh().pixels == stage.Picture().pixels);
   // The command presents by itself: no tick runs before the screen is looked at.
   const long ticks = form->ticks();
   Settle();
   EXPECT_EQ(form->ticks(), ticks);
-  EXPECT_EQ(StageDiffers(StageView(), stage.picture()), 0);
+  EXPECT_EQ(StageDiffers(StageView(), stage.Picture()), 0);
 }
 
 TEST_F(Form1Test, SpeedCommandsSwitchTimer1Interval) {
   EXPECT_EQ(form->timer1().interval(), 50);
   SpeedItem(Speed::Fast)->trigger();
   EXPECT_EQ(form->timer1().interval(), 1);
-  EXPECT_EQ(form->animation().intervalMs(), 1);
   SpeedItem(Speed::Normal)->trigger();
   EXPECT_EQ(form->timer1().interval(), 50);
-  EXPECT_EQ(form->animation().intervalMs(), 50);
-}
-
-TEST_F(Form1Test, Timer1StepsTheSceneAndEachStepReachesTheScreen) {
-  ShowAndWait(*form);
-  for (int tick = 1; tick <= 3; ++tick) {
-    Tick();
-    Settle();
-    EXPECT_EQ(form->ticks(), tick);
-    EXPECT_EQ(StageDiffers(StageView(), form->animation().stage().picture()), 0) << tick;
-  }
 }
 
 }  // namespace

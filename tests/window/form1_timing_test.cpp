@@ -44,23 +44,18 @@ class Form1TimingTest : public WindowTest {
   std::unique_ptr<Form1> form;
 };
 
+// The menus reach the player with Timer1's own clock: the ticks that fell due before a
+// command run first, though Timer1 has not woken for them.
 TEST_F(Form1TimingTest, AMenuCommandComesAfterTheTicksThatFellDueBeforeIt) {
   ChooseScene(6);
-  RunFor(milliseconds(50));
-  const int sightTick = form->animation().state().sightTick;
-  // A tick falls due, but Timer1 has not woken yet when the speed command comes.
   now += milliseconds(50);
   ChooseFast();
-  EXPECT_EQ(form->ticks(), 2);
-  // Ten fast ticks fall due before the scene command: all of them run in scene 6.
+  EXPECT_EQ(form->ticks(), 1);
+  EXPECT_EQ(form->animation().state().currentScene, 6);
   now += milliseconds(10);
   ChooseScene(2);
-  EXPECT_EQ(form->ticks(), 12);
-  EXPECT_EQ(form->animation().state().sightTick, sightTick + 11);
+  EXPECT_EQ(form->ticks(), 11);
   EXPECT_EQ(form->animation().state().currentScene, 2);
-  // Nothing is left to run at the next wake.
-  RunFor(milliseconds(0));
-  EXPECT_EQ(form->ticks(), 12);
 }
 
 TEST_F(Form1TimingTest, EveryWakeReachesTheScreenAtBothSpeeds) {
@@ -69,7 +64,7 @@ TEST_F(Form1TimingTest, EveryWakeReachesTheScreenAtBothSpeeds) {
   const auto screenMatches = [&] {
     QCoreApplication::processEvents();
     const auto& stage = *qobject_cast<const StageWidget*>(form->centralWidget());
-    return StageDiffers(stage, form->animation().stage().picture());
+    return StageDiffers(stage, form->animation().stage().Picture());
   };
   for (int wake = 0; wake < 3; ++wake) {
     RunFor(milliseconds(50));

@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <memory>
+#include <string>
 
 #include "pixels/geometry.h"
-#include "stage/shared_pixel_memory.h"
 #include "stage/stage_widget.h"
-#include "stage/x11_presenter.h"
 #include "tests/window/window_test_support.h"
 
 namespace animatsiya::testing {
@@ -53,7 +50,7 @@ TEST(StagePlacementTest, StartFactorFollowsTheScreensScaleAsFarAsTheScreenAllows
 class StageWidgetTest : public WindowTest {
  protected:
   // Resizes the widget to about this many device pixels; the checks that follow wait for
-  // its repaint.
+  // the window system to show it.
   void ResizeTo(StageWidget& widget, QSize device) {
     const qreal ratio = widget.devicePixelRatioF();
     widget.resize(static_cast<int>(std::ceil(device.width() / ratio)),
@@ -61,37 +58,33 @@ class StageWidgetTest : public WindowTest {
     QCoreApplication::processEvents();
   }
 
-  // Paints a box into the picture and presents it, as a tick would.
-  void PaintAndPresent(StageWidget& widget, const Rect& box, Pixel colour) {
-    for (int y = box.y; y < box.bottom(); ++y) {
-      for (int x = box.x; x < box.right(); ++x) picture.at(x, y) = colour;
-    }
-    RowSpans damage;
-    damage.AddRect(box);
-    widget.AddDamage(damage);
-    widget.Present();
+  // A step's worth of change, shown as a wake of Timer1 shows it: the apple moves and a
+  // line is drawn across the stage.
+  void StepAndPresent(StageWidget& widget, int step) {
+    stage.SetLeft(Image18, 1500 + 900 * step);
+    stage.SetTop(Image18, 4500);
+    stage.DrawLine(0, 600 * step, 11594, 8759 - 600 * step);
+    stage.FinishStep();
+    widget.Present(stage.TakeDamage());
   }
 
-  // As the window keeps it: where the X server can map it, which sends the frames by a
-  // path of their own.
-  SharedPixelMemory memory;
-  Raster picture{kStageWidth, kStageHeight, kBackground, &memory};
+  Stage stage;
 };
 
 TEST_F(StageWidgetTest, FirstShowPaintsTheWholePictureAtTheStartFactor) {
-  for (int x = 0; x < kStageWidth; ++x) picture.at(x, x % kStageHeight) = kLineColour;
-  StageWidget widget(picture, nullptr, &memory);
+  stage.DrawLine(0, 0, 11594, 8759);
+  StageWidget widget(stage);
   ShowAndWait(widget);
   QCoreApplication::processEvents();
   const qreal ratio = widget.devicePixelRatioF();
   const QSize spare = (widget.screen()->availableGeometry().size() - QSize(32, 96)) * ratio;
   EXPECT_EQ(widget.PlacementInWindow().factor, StartFactor(ratio, spare));
-  EXPECT_EQ(CheckStageOnScreen(widget, picture), "");
+  EXPECT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "");
 }
 
 TEST_F(StageWidgetTest, ResizedWidgetShowsTheStageAtTheLargestWholeFactor) {
-  for (int x = 0; x < kStageWidth; ++x) picture.at(x, (3 * x) % kStageHeight) = Rgb(255, 0, 0);
-  StageWidget widget(picture, nullptr, &memory);
+  for (int x = 0; x < 11595; x += 45) stage.DrawLine(x, 0, x, (3 * x) % 8760);
+  StageWidget widget(stage);
   ShowAndWait(widget);
   struct Row {
     QSize device;
@@ -101,96 +94,36 @@ TEST_F(StageWidgetTest, ResizedWidgetShowsTheStageAtTheLargestWholeFactor) {
                          Row{{800, 600}, 1}, Row{{2300, 1200}, 2}}) {
     ResizeTo(widget, row.device);
     const std::string label = std::to_string(row.device.width()) + "x" + std::to_string(row.device.height());
-    EXPECT_EQ(AwaitStageOnScreen(widget, picture), "") << label;
     EXPECT_EQ(widget.PlacementInWindow().factor, row.factor) << label;
+    EXPECT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "") << label;
   }
 }
 
-// After a resize the whole widget is painted once; from then on a present paints the
-// damage, scaled, and nothing else.
-TEST_F(StageWidgetTest, PresentsTheDamageAndNothingElseAtEachFactor) {
-  for (const QSize device : {QSize(800, 600), QSize(1600, 1200)}) {
-    std::fill(picture.pixels.begin(), picture.pixels.end(), kBackground);
-    StageWidget widget(picture, nullptr, &memory);
-    ShowAndWait(widget);
-    ResizeTo(widget, device);
-    ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
-
-    // A diagonal and a rectangle are damaged, told in two parts before one present. A
-    // pixel changed outside them but inside their bounding box must not reach the screen:
-    // only the damage itself is painted.
-    RowSpans diagonal;
-    for (int i = 0; i < 300; ++i) {
-      picture.at(100 + i, 50 + i) = kLineColour;
-      diagonal.AddRect({100 + i, 50 + i, 1, 1});
-    }
-    const Rect box{600, 400, 30, 20};
-    for (int y = box.y; y < box.bottom(); ++y) {
-      for (int x = box.x; x < box.right(); ++x) picture.at(x, y) = Rgb(255, 0, 0);
-    }
-    RowSpans boxDamage;
-    boxDamage.AddRect(box);
-    picture.at(120, 300) = kLineColour;
-
-    widget.AddDamage(diagonal);
-    widget.AddDamage(boxDamage);
-    widget.Present();
-    QCoreApplication::processEvents();
-
-    picture.at(120, 300) = kBackground;
-    EXPECT_EQ(CheckStageOnScreen(widget, picture), "") << "at factor " << widget.PlacementInWindow().factor;
-  }
-}
-
-// The enlarged picture is made anew when the factor changes; what is sent after each
-// change must come from the new one, wherever it lies.
-TEST_F(StageWidgetTest, PresentsFromTheEnlargedPictureOfEachFactorInTurn) {
-  StageWidget widget(picture, nullptr, &memory);
+// Each present shows what changed, at each factor and after each change of factor: the
+// frames come from memory made for the factor, wherever it lies.
+TEST_F(StageWidgetTest, PresentsWhatChangedAtEachFactorInTurn) {
+  StageWidget widget(stage);
   ShowAndWait(widget);
-  int frame = 0;
-  for (const QSize device : {QSize(1600, 1200), QSize(800, 600), QSize(1600, 1200), QSize(800, 600),
-                             QSize(1600, 1200)}) {
+  int step = 0;
+  for (const QSize device : {QSize(1600, 1200), QSize(800, 600), QSize(1600, 1200), QSize(2330, 1760),
+                             QSize(800, 600)}) {
     ResizeTo(widget, device);
-    ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
-    PaintAndPresent(widget, {50 + 60 * frame++, 300, 40, 40}, Rgb(0, 0, 255));
-    EXPECT_EQ(AwaitStageOnScreen(widget, picture), "") << "at factor " << widget.PlacementInWindow().factor;
+    ASSERT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "");
+    for (int i = 0; i < 2; ++i) {
+      StepAndPresent(widget, ++step);
+      EXPECT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "")
+          << "step " << step << " at factor " << widget.PlacementInWindow().factor;
+    }
   }
 }
 
-// Memory freed and taken again may come back at the same address; the server must then read
-// the new memory, not the old that it still maps.
-TEST_F(StageWidgetTest, X11PresenterReadsTheBlockItIsGivenWhereAFreedOneLay) {
-  QWidget window;
-  window.resize(200, 100);
-  ShowAndWait(window);
-  const std::unique_ptr<X11Presenter> presenter = X11Presenter::ForWindow(*window.windowHandle());
-  if (presenter == nullptr) GTEST_SKIP() << "no X11 server that shares memory";
-  std::vector<const void*> places;
-  for (const Pixel colour : {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255)}) {
-    std::vector<Pixel, PixelAllocator> pixels(200 * 100, colour, PixelAllocator(&memory));
-    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), 200, 100, 200 * 4,
-                       QImage::Format_RGB32);
-    ASSERT_TRUE(presenter->Send(image, memory, {0, 0}, {QRect(0, 0, 200, 100)}));
-    // The grab is a round trip: the server has read the pixels before they are freed.
-    const QImage shown = WindowDevicePixels(window);
-    EXPECT_EQ(shown.pixel(100, 50), colour);
-    places.push_back(pixels.data());
-  }
-  if (places[1] != places[0] && places[2] != places[1]) {
-    std::printf("note: the memory did not come back at the same address\n");
-  }
-}
-
-// Where the widget sends its frames to the window system itself, Qt's own copy of the
-// window must still take them: an uncovered part is shown again from that copy.
+// An uncovered stage shows the last present again, whoever keeps the pixels.
 TEST_F(StageWidgetTest, UncoveredStageShowsTheLastPresent) {
-  StageWidget widget(picture, nullptr, &memory);
+  StageWidget widget(stage);
   ShowAndWait(widget);
-  ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
-  for (int frame = 0; frame < 3; ++frame) {
-    PaintAndPresent(widget, {100 + 150 * frame, 100, 120, 200}, Rgb(255, 0, 0));
-  }
-  ASSERT_EQ(AwaitStageOnScreen(widget, picture), "");
+  ASSERT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "");
+  for (int step = 1; step <= 3; ++step) StepAndPresent(widget, step);
+  ASSERT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "");
 
   QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                              Qt::WindowStaysOnTopHint);
@@ -200,10 +133,10 @@ TEST_F(StageWidgetTest, UncoveredStageShowsTheLastPresent) {
   cover.setAutoFillBackground(true);
   cover.setGeometry(widget.window()->frameGeometry());
   ShowAndWait(cover);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return StageDiffers(widget, picture) > 0; }, 3000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return StageDiffers(widget, stage.Picture()) > 0; }, 3000))
       << "the cover did not hide the stage";
   cover.hide();
-  EXPECT_EQ(AwaitStageOnScreen(widget, picture), "");
+  EXPECT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/animation.h"
+#include "app/player.h"
 #include "app/animation_state.h"
 #include "app/random_source.h"
 #include "pictures/picture_set.h"
@@ -177,20 +177,20 @@ class TraceSession {
  public:
   TraceSession(std::optional<std::uint64_t> seed, std::ostream& out)
       : out_(out) {
-    if (seed) animation_.random().UseFixedSeed(*seed);
-    animation_.stage().SetObserver(&recorder_);
-    animation_.random().SetObserver(&recorder_);
+    if (seed) animation().random().UseFixedSeed(*seed);
+    animation().stage().SetObserver(&recorder_);
+    animation().random().SetObserver(&recorder_);
     buffer_.reserve(2 * kFlushThreshold);
   }
 
   ~TraceSession() {
-    animation_.stage().SetObserver(nullptr);
-    animation_.random().SetObserver(nullptr);
+    animation().stage().SetObserver(nullptr);
+    animation().random().SetObserver(nullptr);
   }
 
   void Start() {
     recorder_.Reset();
-    animation_.Start();
+    player_.Start(now_);
     AppendEvent("start", std::nullopt);
   }
 
@@ -225,8 +225,9 @@ class TraceSession {
       }
       for (long long i = 0; i < count && !outputFailed_; ++i) {
         recorder_.Reset();
-        animation_.Tick();
-        ++ticks_;
+        // Timer1's clock moves on to the next deadline, where exactly one tick falls due.
+        now_ = player_.NextDeadline();
+        player_.RunDueTicks(now_);
         AppendEvent("tick", std::nullopt);
       }
       return std::nullopt;
@@ -239,7 +240,7 @@ class TraceSession {
       if (!k && !tooLarge) return "bad scene number " + Quoted(words[1]);
       if (tooLarge || *k < 1 || *k > 6) return "scene " + Quoted(words[1]) + " is outside 1 to 6";
       recorder_.Reset();
-      animation_.ChooseScene(static_cast<int>(*k));
+      player_.ChooseScene(static_cast<int>(*k), now_);
       AppendEvent("scene", static_cast<int>(*k));
       return std::nullopt;
     }
@@ -251,19 +252,19 @@ class TraceSession {
       if (words[1] == "fast") speed = Speed::Fast;
       if (!speed) return "unknown speed " + Quoted(words[1]) + " (normal or fast)";
       recorder_.Reset();
-      animation_.ChooseSpeed(*speed);
+      player_.ChooseSpeed(*speed, now_);
       AppendEvent("speed", std::nullopt);
       return std::nullopt;
     }
 
     if (command == "frame") {
       if (auto error = arguments(1, 1)) return error;
-      return WritePpm(std::filesystem::path(words[1]), animation_.stage().picture());
+      return WritePpm(std::filesystem::path(words[1]), animation().stage().Picture());
     }
 
     if (command == "compose") {
       if (auto error = arguments(1, 1)) return error;
-      return WritePpm(std::filesystem::path(words[1]), animation_.stage().ComposeFresh());
+      return WritePpm(std::filesystem::path(words[1]), animation().stage().ComposeFresh());
     }
 
     if (command == "pictures") {
@@ -305,12 +306,12 @@ class TraceSession {
       AppendInt(b, *scene);
     }
     b += ",\"ticks\":";
-    AppendInt(b, ticks_);
+    AppendInt(b, player_.ticks());
     b += ",\"interval\":";
-    AppendInt(b, animation_.intervalMs());
+    AppendInt(b, player_.intervalMs());
 
     b += ",\"fields\":{";
-    const AnimationState& s = animation_.state();
+    const AnimationState& s = animation().state();
     bool first = true;
     for (const FieldInfo& field : kFields) {
       if (!first) b += ',';
@@ -322,7 +323,7 @@ class TraceSession {
     }
 
     b += "},\"elements\":[";
-    const Stage& stage = animation_.stage();
+    const Stage& stage = animation().stage();
     first = true;
     for (const DesignRow& row : kSpriteTable) {
       const Element& e = stage.element(row.id);
@@ -374,11 +375,13 @@ class TraceSession {
     if (b.size() >= kFlushThreshold) Flush();
   }
 
-  Animation animation_;
+  Animation& animation() { return player_.animation(); }
+
+  Player player_;
+  Player::Time now_{};  // Timer1's clock, which moves only as the commands say
   EventRecorder recorder_;
   std::ostream& out_;
   std::string buffer_;
-  long long ticks_ = 0;
   bool outputFailed_ = false;
 };
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+#include "pixels/geometry.h"
+#include "stage/stage.h"
+
+namespace animatsiya {
+
+// Where the stage stands in an area of device pixels: every stage pixel a square of
+// factor x factor device pixels, with the largest whole factor that fits, centred.
+struct StagePlacement {
+  int factor = 1;
+  QRect area;  // the device pixels placed in
+  QRect rect;  // the stage among them
+};
+StagePlacement PlaceStage(QSize deviceArea);
+
+// One way of showing the stage in its own window: it composes rectangles of the stage
+// straight into memory that the window system reads, and has them shown.
+class StagePresenter {
+ public:
+  virtual ~StagePresenter() = default;
+
+  // Shows the given stage rectangles at the placement in the window's device pixels; with
+  // whole, the whole window, the border around the stage in its colour. False, having shown
+  // nothing, where it cannot.
+  virtual bool Present(const Stage& stage, const std::vector<Rect>& rects,
+                       const StagePlacement& place, QRgb border, bool whole) = 0;
+};
+
+}  // namespace animatsiya
