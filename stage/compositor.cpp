@@ -19,11 +19,12 @@ Row RowOf(Pixel colour) {
 const Row kBackgroundRow = RowOf(kBackground);
 const Row kLineRow = RowOf(kLineColour);
 
-// Copies a run of pixels, four to a store. Not memcpy: the compiler makes a string move
-// of it where it knows the length to be short, and a string move takes longer to start
-// than most runs here take to copy, the crosshair's rows of four pixels above all.
+// Copies a run of pixels in blocks of sixteen and four. Not memcpy: the compiler makes a
+// string move of it where it knows the length to be short, and a string move takes longer
+// to start than most runs here take to copy, the crosshair's rows of four pixels above all.
 inline void CopyRun(Pixel* to, const Pixel* from, int count) {
   int x = 0;
+  for (; x + 16 <= count; x += 16) std::memcpy(to + x, from + x, 16 * sizeof(Pixel));
   for (; x + 4 <= count; x += 4) std::memcpy(to + x, from + x, 4 * sizeof(Pixel));
   switch (count - x) {
     case 3: to[x + 2] = from[x + 2]; [[fallthrough]];
@@ -42,15 +43,41 @@ constexpr Pixel ToRgba(Pixel p) {
   }
 }
 
-// Writes count pixels to out in the target's order, each factor times.
-void Put(const Pixel* from, int count, Pixel* out, PixelOrder order, int factor) {
-  if (factor == 1) {
-    for (int x = 0; x < count; ++x) out[x] = ToRgba(from[x]);
-  } else {
+// Writes count pixels to out in the target's order, each k times across. The order and
+// the common factors are constants here, so that the loop is a few plain stores a pixel;
+// twice across, as on most scaled screens, a pixel and its copy go as one 64-bit word.
+template <PixelOrder Order, int K>
+void PutTimes(const Pixel* from, int count, Pixel* out, int k) {
+  const auto in = [from](int x) { return Order == PixelOrder::Argb32 ? from[x] : ToRgba(from[x]); };
+  if constexpr (K == 2) {
     for (int x = 0; x < count; ++x) {
-      const Pixel p = order == PixelOrder::Argb32 ? from[x] : ToRgba(from[x]);
-      std::fill_n(out + x * factor, factor, p);
+      const std::uint64_t twice = std::uint64_t{in(x)} * 0x1'0000'0001u;
+      std::memcpy(out + 2 * x, &twice, sizeof twice);
     }
+  } else {
+    const int factor = K > 0 ? K : k;
+    for (int x = 0; x < count; ++x) {
+      const Pixel p = in(x);
+      for (int i = 0; i < factor; ++i) out[x * factor + i] = p;
+    }
+  }
+}
+
+template <PixelOrder Order>
+void PutInOrder(const Pixel* from, int count, Pixel* out, int factor) {
+  switch (factor) {
+    case 1: return PutTimes<Order, 1>(from, count, out, factor);
+    case 2: return PutTimes<Order, 2>(from, count, out, factor);
+    case 3: return PutTimes<Order, 3>(from, count, out, factor);
+    default: return PutTimes<Order, 0>(from, count, out, factor);
+  }
+}
+
+void Put(const Pixel* from, int count, Pixel* out, PixelOrder order, int factor) {
+  if (order == PixelOrder::Argb32) {
+    PutInOrder<PixelOrder::Argb32>(from, count, out, factor);
+  } else {
+    PutInOrder<PixelOrder::Rgba8>(from, count, out, factor);
   }
 }
 

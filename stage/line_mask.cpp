@@ -1,6 +1,7 @@
 #include "stage/line_mask.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace animatsiya {
@@ -9,6 +10,7 @@ namespace {
 using Word = LineMask::Word;
 constexpr int kBits = LineMask::kWordBits;
 constexpr Word kAll = ~Word{0};
+constexpr int kBandRows = Damage::kBandRows;
 
 // The bits of columns [begin, end) that fall in word w.
 Word Bits(int w, int begin, int end) {
@@ -20,19 +22,102 @@ Word Bits(int w, int begin, int end) {
 
 }  // namespace
 
-void LineMask::Set(int y, int begin, int end) {
-  Word* row = bits_[y].data();
-  const int first = begin / kBits;
-  const int last = (end - 1) / kBits;
-  if (first == last) {
-    // Most runs of a beam are a pixel or three.
-    row[first] |= (kAll << (begin % kBits)) & (kAll >> (kBits - 1 - (end - 1) % kBits));
-    return;
-  }
-  for (int w = first; w <= last; ++w) row[w] |= Bits(w, begin, end);
+void LineMask::Paint(int x1, int y1, int x2, int y2) {
+  notes_.push_back({false, {}, x1, y1, x2, y2});
 }
 
-void LineMask::Unset(const Rect& r) {
+void LineMask::Wipe(const Rect& r) {
+  // Most steps wipe where no line was ever painted: scenes 2 to 4 draw none.
+  if (notes_.empty() && std::all_of(held_.begin(), held_.end(), [](Held h) { return h.last < 0; })) {
+    return;
+  }
+  notes_.push_back({true, r, 0, 0, 0, 0});
+}
+
+void LineMask::Clear() {
+  // What was noted since the mask was last carried out was never seen: it just goes.
+  notes_.clear();
+  cleared_ = true;
+}
+
+void LineMask::AddDamage(Damage& damage) {
+  CarryOut();
+  for (int b = 0; b < kBands; ++b) {
+    const int first = std::min(held_[b].first, seenHeld_[b].first);
+    const int last = std::max(held_[b].last, seenHeld_[b].last);
+    if (last < 0) continue;
+    // The band's changed bits together, and its first and last row with a change.
+    std::array<Word, kWordsPerRow> changed{};
+    int top = kStageHeight;
+    int bottom = 0;
+    for (int y = b * kBandRows; y < std::min(kStageHeight, (b + 1) * kBandRows); ++y) {
+      Word row = 0;
+      for (int w = first; w <= last; ++w) {
+        const Word change = bits_[y][w] ^ seen_[y][w];
+        changed[w] |= change;
+        row |= change;
+        seen_[y][w] = bits_[y][w];
+      }
+      if (row == 0) continue;
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
+    seenHeld_[b] = held_[b];
+    // Each run of words with a change, from its first changed column to its last.
+    for (int w = first; w <= last;) {
+      if (changed[w] == 0) {
+        ++w;
+        continue;
+      }
+      const int begin = w * kBits + std::countr_zero(changed[w]);
+      while (w + 1 <= last && changed[w + 1] != 0) ++w;
+      const int end = w * kBits + kBits - std::countl_zero(changed[w]);
+      damage.Add({begin, top, end - begin, bottom - top});
+      ++w;
+    }
+  }
+}
+
+void LineMask::CarryOut() const {
+  if (cleared_) {
+    for (int b = 0; b < kBands; ++b) {
+      Held& held = held_[b];
+      if (held.last < 0) continue;
+      for (int y = b * kBandRows; y < std::min(kStageHeight, (b + 1) * kBandRows); ++y) {
+        std::fill(bits_[y].begin() + held.first, bits_[y].begin() + held.last + 1, 0);
+      }
+      held = {};
+    }
+    cleared_ = false;
+  }
+  for (const Note& note : notes_) {
+    if (note.wipe) {
+      const Rect c = Intersect(note.rect, kStageRect);
+      if (!c.empty()) Unset(c);
+      drawn_.clear();
+      drawnColumns_.clear();
+    } else {
+      PaintNow(note.x1, note.y1, note.x2, note.y2);
+    }
+  }
+  notes_.clear();
+  drawn_.clear();
+  drawnColumns_.clear();
+}
+
+void LineMask::Hold(int y, int begin, int end) const {
+  Held& held = held_[y / kBandRows];
+  held.first = std::min(held.first, begin / kBits);
+  held.last = std::max(held.last, (end - 1) / kBits);
+}
+
+void LineMask::Set(int y, int begin, int end) const {
+  Hold(y, begin, end);
+  Word* row = bits_[y].data();
+  for (int w = begin / kBits; w <= (end - 1) / kBits; ++w) row[w] |= Bits(w, begin, end);
+}
+
+void LineMask::Unset(const Rect& r) const {
   const int first = r.x / kBits;
   const int last = (r.right() - 1) / kBits;
   std::array<Word, kWordsPerRow> keep;
@@ -43,7 +128,7 @@ void LineMask::Unset(const Rect& r) {
   }
 }
 
-void LineMask::Paint(int x1, int y1, int x2, int y2) {
+void LineMask::PaintNow(int x1, int y1, int x2, int y2) const {
   if (std::max(x1, x2) < 0 || std::min(x1, x2) >= kStageWidth || std::max(y1, y2) < 0 ||
       std::min(y1, y2) >= kStageHeight) {
     return;
@@ -51,121 +136,89 @@ void LineMask::Paint(int x1, int y1, int x2, int y2) {
   // Every end point that reaches here lies within 16 bits of the stage.
   const auto bits = [](int v) { return std::uint64_t{static_cast<std::uint16_t>(v)}; };
   const std::uint64_t key = bits(x1) << 48 | bits(y1) << 32 | bits(x2) << 16 | bits(y2);
-  if (std::find(painted_.begin(), painted_.end(), key) != painted_.end()) return;
-  painted_.push_back(key);
+  if (std::find(drawn_.begin(), drawn_.end(), key) != drawn_.end()) return;
+  drawn_.push_back(key);
+  const int top = std::clamp(std::min(y1, y2), 0, kStageHeight - 1);
+  const int bottom = std::clamp(std::max(y1, y2), 0, kStageHeight - 1);
 
   if (x1 == x2) {
     // A column: the crosshair paints dozens of them down the whole stage, a row apart at
     // their ends. Where one painted since the last wipe stands in the same column, only the
     // rows it lacks are painted.
-    const Rect column = Intersect({x1, std::min(y1, y2), 1, std::abs(y2 - y1) + 1}, kStageRect);
+    const Rect column{x1, top, 1, bottom - top + 1};
     const auto paint = [this, x = x1](int from, int to) {
+      if (from >= to) return;
       const Word bit = Word{1} << (x % kBits);
       for (int y = from; y < to; ++y) bits_[y][x / kBits] |= bit;
+      for (int b = from / kBandRows; b <= (to - 1) / kBandRows; ++b) Hold(b * kBandRows, x, x + 1);
     };
-    const auto same = std::find_if(paintedColumns_.begin(), paintedColumns_.end(), [&](const Rect& c) {
+    const auto same = std::find_if(drawnColumns_.begin(), drawnColumns_.end(), [&](const Rect& c) {
       return c.x == column.x && column.y <= c.bottom() && column.bottom() >= c.y;
     });
-    if (same != paintedColumns_.end()) {
+    if (same != drawnColumns_.end()) {
       paint(column.y, same->y);
       paint(same->bottom(), column.bottom());
       *same = BoundingBox(*same, column);
     } else {
       paint(column.y, column.bottom());
-      paintedColumns_.push_back(column);
+      drawnColumns_.push_back(column);
     }
-    for (Rect& standing : columns_) {
-      if (column.x >= standing.x - 1 && column.x <= standing.right() &&
-          column.y <= standing.bottom() && column.bottom() >= standing.y) {
-        standing = BoundingBox(standing, column);
-        return;
-      }
-    }
-    columns_.push_back(column);
     return;
   }
   if (y1 == y2) {
     // A row: the crosshair's other half.
-    const Rect row = Intersect({std::min(x1, x2), y1, std::abs(x2 - x1) + 1, 1}, kStageRect);
-    Set(row.y, row.x, row.right());
-    standing_.Add(row);
+    Set(y1, std::max(std::min(x1, x2), 0), std::min(std::max(x1, x2), kStageWidth - 1) + 1);
     return;
   }
-  // Bresenham's line, both end points included, painted as one run of columns per row;
-  // the rows of each band of rows join standing_ as one rectangle.
-  int band = -1;
-  int left = 0;
-  int right = 0;
-  int top = 0;
-  int bottom = 0;
-  const auto run = [&](int y, int from, int to) {
+  // Bresenham's line, both end points included, painted as one run of columns per row.
+  const auto run = [this](int y, int from, int to) {
     if (y < 0 || y >= kStageHeight) return;
     from = std::max(from, 0);
     to = std::min(to, kStageWidth - 1);
     if (from > to) return;
-    Set(y, from, to + 1);
-    if (y / Damage::kBandRows != band) {
-      if (band >= 0) standing_.Add({left, top, right - left, bottom - top});
-      band = y / Damage::kBandRows;
-      left = from;
-      right = to + 1;
-      top = y;
-      bottom = y + 1;
-      return;
+    if (from / kBits == to / kBits) {
+      // Most rows of a beam are a pixel or three.
+      bits_[y][from / kBits] |= (kAll << (from % kBits)) & (kAll >> (kBits - 1 - to % kBits));
+      Hold(y, from, to + 1);
+    } else {
+      Set(y, from, to + 1);
     }
-    left = std::min(left, from);
-    right = std::max(right, to + 1);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y + 1);
   };
   const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
+  const int fall = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
+  int error = dx - fall;
   int x = x1;
   int y = y1;
-  int runStart = x1;
-  while (x != x2 || y != y2) {
-    const int twice = 2 * error;
-    const int rowX = x;
-    if (twice >= dy) {
-      error += dy;
-      x += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      run(y, std::min(runStart, rowX), std::max(runStart, rowX));
+  if (dx > fall) {
+    // A flat line: a row's pixels go on while twice the error stays above dx, the error
+    // falling by fall a pixel, so their number is worked out once a row rather than
+    // stepped through pixel by pixel.
+    while (true) {
+      const int twice = 2 * error;
+      const int more = twice > dx ? (twice - dx + 2 * fall - 1) / (2 * fall) : 0;
+      const int ahead = sx > 0 ? x2 - x : x - x2;  // pixels after x up to the end point
+      const int last = x + sx * std::min(more, ahead);
+      run(y, std::min(x, last), std::max(x, last));
+      if (more >= ahead) break;
+      error += dx - (more + 1) * fall;
+      x = last + sx;
       y += sy;
-      runStart = x;
+    }
+  } else {
+    // A steep one steps to the next row at every pixel.
+    while (true) {
+      run(y, x, x);
+      if (y == y2) break;
+      if (2 * error >= -fall) {
+        error -= fall;
+        x += sx;
+      }
+      error += dx;
+      y += sy;
     }
   }
-  run(y, std::min(runStart, x), std::max(runStart, x));
-  if (band >= 0) standing_.Add({left, top, right - left, bottom - top});
-}
-
-void LineMask::Wipe(const Rect& r) {
-  // Most steps wipe where no line was ever painted: scenes 2 to 4 draw none.
-  if (standing_.empty() && columns_.empty()) return;
-  const Rect c = Intersect(r, kStageRect);
-  if (!c.empty()) Unset(c);
-  painted_.clear();
-  paintedColumns_.clear();
-}
-
-void LineMask::Clear(Damage& damage) {
-  AddStanding(damage);
-  standing_.ForEachBandRect([this](const Rect& r) { Unset(r); });
-  for (const Rect& column : columns_) Unset(column);
-  standing_.Clear();
-  columns_.clear();
-  painted_.clear();
-  paintedColumns_.clear();
-}
-
-void LineMask::AddStanding(Damage& damage) const {
-  damage.Add(standing_);
-  for (const Rect& column : columns_) damage.Add(column);
 }
 
 }  // namespace animatsiya

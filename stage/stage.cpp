@@ -108,7 +108,7 @@ void Stage::SetCaption(std::string_view text) {
 }
 
 void Stage::ClearDrawing() {
-  lines_.Clear(damage_);
+  lines_.Clear();
   if (observer_ != nullptr) observer_->OnClearDrawing();
 }
 
@@ -130,9 +130,7 @@ void Stage::FinishStep() {
 }
 
 std::vector<Rect> Stage::TakeDamage() {
-  // Lines that stand are damage too: those painted since the last call are new, and the
-  // rest cost a few pixels shown again as they were.
-  lines_.AddStanding(damage_);
+  lines_.AddDamage(damage_);
   std::vector<Rect> rects = damage_.Rects();
   damage_.Clear();
   return rects;

@@ -154,7 +154,11 @@ TEST(StageTest, PresentsShowWhatTheDrawingRulesSay) {
     for (const auto& rects : covered) {
       for (const Rect& r : rects) CopyRect(reference, fresh, r);
     }
-    ASSERT_EQ(stage.Picture().pixels, reference.pixels) << "after step " << step;
+    // Looked at now and then: the stage notes lines and wipes and carries them out when it
+    // is looked at, which must come to the same at any time.
+    if (pick(0, 2) == 0) {
+      ASSERT_EQ(stage.Picture().pixels, reference.pixels) << "after step " << step;
+    }
 
     // A present after one to sixteen steps, as at either speed.
     if (pick(0, 15) != 0 && step != 0) continue;
