@@ -39,7 +39,9 @@ measure() {
   if [ "$name" = x11 ]; then
     local factors=()
     [ "$scale" = 1 ] || factors=(env QT_SCREEN_SCALE_FACTORS="$scale")
-    out=$(env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1360x24" \
+    # With a D-Bus session of its own, as each Wayland desktop has.
+    out=$(env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb \
+      xvfb-run -a -s "-screen 0 1600x1360x24" dbus-run-session -- \
       sh -c 'openbox --sm-disable >/dev/null 2>&1 & sleep 1; exec "$@"' x11 "${factors[@]}" "$driver" "$seconds")
   else
     out=$(QT_QPA_PLATFORM=wayland "$desktop" run "$name" "$scale" -- "$driver" "$seconds")

@@ -2,6 +2,7 @@
 """A Wayland desktop of its own, headless: one of the compositors that desktops run, with a
 virtual output at a whole scale, its own D-Bus session and runtime folder, and that
 compositor's own means of taking a screenshot. Everything it starts ends with it.
+Accessibility is on in serve mode alone, where the tests read the window through it.
 
     wayland_desktop.py run COMPOSITOR SCALE -- COMMAND...
         runs COMMAND on the desktop and exits with its status.
@@ -57,7 +58,6 @@ def wait_until(condition, timeout, what, process=None):
 class Desktop:
     """The compositor and what it needs. Subclasses start the compositor and take shots."""
 
-    needs_dbus = False
     needs_pipewire = False
 
     def __init__(self, scale, with_accessibility):
@@ -104,8 +104,8 @@ class Desktop:
             return ""
 
     def start(self):
-        if self.needs_dbus or self.with_accessibility:
-            self.start_dbus()
+        # A D-Bus session of its own, as a desktop session has.
+        self.start_dbus()
         if self.needs_pipewire:
             pipewire = self.spawn("pipewire", ["pipewire"])
             wait_until(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), START_TIMEOUT,
@@ -264,7 +264,6 @@ class Sway(Desktop):
 
 
 class Kwin(Desktop):
-    needs_dbus = True
 
     def start_compositor(self):
         # kwin_wayland carries a file capability that a container may refuse to grant, and
@@ -311,7 +310,6 @@ class Kwin(Desktop):
 
 
 class Mutter(Desktop):
-    needs_dbus = True
     needs_pipewire = True
     CONNECTOR = "Meta-0"
 
@@ -424,7 +422,6 @@ def serve(desktop):
 
 def run(desktop, command):
     env = dict(os.environ)
-    env.pop("DISPLAY", None)
     env.update(desktop.client_environment())
     return subprocess.run(command, env=env).returncode
 
@@ -439,6 +436,10 @@ def main(argv):
     if mode == "run" and not command:
         print("wayland_desktop: run needs a command after --", file=sys.stderr)
         return 2
+    # Only this desktop's buses and displays: an X display or an accessibility bus of the
+    # session this runs in would lead the reader there.
+    for name_of_outside in ("DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
+        os.environ.pop(name_of_outside, None)
     desktop = DESKTOPS[name](scale, with_accessibility=mode == "serve")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:

@@ -70,7 +70,9 @@ class Desktop {
       return "no desktop: " + QString::fromLocal8Bit(tool_.readAllStandardError()).trimmed().toStdString();
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
+    for (const char* outside : {"DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"}) {
+      environment.remove(QString::fromLatin1(outside));
+    }
     for (const QString& pair : ready->mid(6).split(' ', Qt::SkipEmptyParts)) {
       const qsizetype at = pair.indexOf('=');
       environment.insert(pair.left(at), pair.mid(at + 1));
