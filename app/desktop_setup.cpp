@@ -1,12 +1,13 @@
 #include "app/desktop_setup.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace animatsiya {
@@ -14,13 +15,16 @@ namespace {
 
 QtMessageHandler previous = nullptr;
 bool glLeftOut = false;
-bool starting = false;
-// Qt's messages while the application is made: shown after all if it is made.
+
+// Qt's messages while the application is made: shown after all if it is made. Qt may
+// report from a thread of its own meanwhile.
 struct HeldMessage {
   QtMsgType type;
   QByteArray category;
   QString text;
 };
+std::mutex heldLock;
+bool starting = false;
 QList<HeldMessage> heldMessages;
 
 void Pass(QtMsgType type, const char* category, const QString& text) {
@@ -49,14 +53,17 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
        text.startsWith(QStringLiteral("Available client buffer integrations")))) {
     return;
   }
-  if (starting) {
-    if (type == QtFatalMsg) {
-      std::fprintf(stderr, "%s\n", DisplayLine().c_str());
-      std::fflush(stderr);
-      std::_Exit(1);
+  {
+    const std::lock_guard<std::mutex> lock(heldLock);
+    if (starting) {
+      if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", DisplayLine().c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+      }
+      heldMessages.append({type, QByteArray(context.category), text});
+      return;
     }
-    heldMessages.append({type, QByteArray(context.category), text});
-    return;
   }
   previous(type, context, text);
 }
@@ -76,14 +83,21 @@ void LeaveOutGlOnWayland() {
 }
 
 void ExplainAMissingDisplay() {
-  starting = true;
+  {
+    const std::lock_guard<std::mutex> lock(heldLock);
+    starting = true;
+  }
   Install();
 }
 
 void DisplayFound() {
-  starting = false;
-  for (const HeldMessage& m : heldMessages) Pass(m.type, m.category.constData(), m.text);
-  heldMessages.clear();
+  QList<HeldMessage> held;
+  {
+    const std::lock_guard<std::mutex> lock(heldLock);
+    starting = false;
+    held.swap(heldMessages);
+  }
+  for (const HeldMessage& m : held) Pass(m.type, m.category.constData(), m.text);
 }
 
 }  // namespace animatsiya
