@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -60,7 +61,7 @@ class Desktop {
   ~Desktop() { Stop(); }
 
   // An empty string, or what went wrong.
-  std::string Start(const DesktopCase& c) {
+  std::string Start(const DesktopCase& c, const QProcessEnvironment& changes = {}) {
     tool_.setProcessChannelMode(QProcess::SeparateChannels);
     tool_.start(QStringLiteral(ANIMATSIYA_DESKTOP_TOOL), {"serve", c.compositor, QString::number(c.scale)});
     if (!tool_.waitForStarted(kToolTimeoutMs)) return "the desktop tool did not start: " + tool_.errorString().toStdString();
@@ -78,6 +79,7 @@ class Desktop {
       environment.insert(pair.left(at), pair.mid(at + 1));
     }
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    for (const QString& name : changes.keys()) environment.insert(name, changes.value(name));
     program_.setProcessEnvironment(environment);
     program_.setProcessChannelMode(QProcess::MergedChannels);
     program_.start(QStringLiteral(ANIMATSIYA_PROGRAM), {});
@@ -138,6 +140,7 @@ class Desktop {
   }
 
   bool Running() { return program_.state() == QProcess::Running; }
+  qint64 ProgramId() const { return program_.processId(); }
 
   // What the program printed: all of it once it has ended.
   QString Output() {
@@ -363,33 +366,48 @@ std::string StageName(const std::vector<Accessible>& tree, size_t window) {
   return "(no object beside the menu bar)";
 }
 
+// A desktop at scale 1 of the first compositor installed, or nullptr.
+const DesktopCase* AnyDesktop() {
+  for (const DesktopCase& c : kDesktops) {
+    if (c.scale == 1 && Chosen(c) && !QStandardPaths::findExecutable(QString::fromLatin1(c.program)).isEmpty()) {
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+// Waits until the program's window is up, as its accessible objects show, and gives them.
+std::string WaitForWindow(Desktop& desktop, std::vector<Accessible>* tree) {
+  std::string problem;
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QStringList lines;
+    problem = desktop.Command(QStringLiteral("tree"), &lines);
+    *tree = ParseTree(lines);
+    if (problem.empty() && Find(*tree, 0, QStringLiteral("frame"), Text(kWindowTitle)) < tree->size()) return {};
+    if (problem.empty()) problem = "no window titled " + std::string(kWindowTitle);
+    QThread::msleep(200);
+  } while (!clock.hasExpired(kToolTimeoutMs / 4));
+  return problem;
+}
+
 // The window, its menus and the stage as a screen reader reads them over AT-SPI: the
 // window by its title, the menu bar with both menus and their eight items in order, and the
 // stage by the name of the scene it shows, which follows every scene command.
 TEST(ScreenReader, ReadsTheWindowItsMenusAndTheScene) {
-  const DesktopCase* chosen = nullptr;
-  for (const DesktopCase& c : kDesktops) {
-    if (chosen == nullptr && c.scale == 1 && Chosen(c) &&
-        !QStandardPaths::findExecutable(QString::fromLatin1(c.program)).isEmpty()) {
-      chosen = &c;
-    }
-  }
+  const DesktopCase* chosen = AnyDesktop();
   if (chosen == nullptr) GTEST_SKIP() << "no Wayland compositor installed (tools/setup.sh installs them)";
   Desktop desktop;
   ASSERT_EQ(desktop.Start(*chosen), "");
-
+  std::vector<Accessible> tree;
+  ASSERT_EQ(WaitForWindow(desktop, &tree), "");
   const auto read = [&](std::vector<Accessible>* tree) {
     QStringList lines;
     const std::string problem = desktop.Command(QStringLiteral("tree"), &lines);
     *tree = ParseTree(lines);
     return problem;
   };
-  std::vector<Accessible> tree;
-  // The program serves its objects once its window is up.
-  QElapsedTimer clock;
-  clock.start();
-  while (!read(&tree).empty() && !clock.hasExpired(kToolTimeoutMs / 4)) QThread::msleep(200);
-  ASSERT_FALSE(tree.empty()) << read(&tree);
 
   const size_t window = Find(tree, 0, QStringLiteral("frame"), Text(kWindowTitle));
   ASSERT_LT(window, tree.size()) << "no window titled " << kWindowTitle;
@@ -415,6 +433,28 @@ TEST(ScreenReader, ReadsTheWindowItsMenusAndTheScene) {
     EXPECT_EQ(StageName(tree, Find(tree, 0, QStringLiteral("frame"), Text(kWindowTitle))),
               kSceneCaptions[static_cast<size_t>(scene - 1)])
         << "after the scene command for scene " << scene;
+  }
+}
+
+// Nothing here draws with OpenGL: the program leaves out Qt's EGL client integration, and
+// with it Mesa, unless the user names an integration.
+TEST(WaylandMemory, LoadsNoGlIntegrationUnlessTheUserNamesOne) {
+  const DesktopCase* chosen = AnyDesktop();
+  if (chosen == nullptr) GTEST_SKIP() << "no Wayland compositor installed (tools/setup.sh installs them)";
+  for (const bool named : {false, true}) {
+    QProcessEnvironment changes;
+    if (named) changes.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), QStringLiteral("wayland-egl"));
+    Desktop desktop;
+    ASSERT_EQ(desktop.Start(*chosen, changes), "");
+    std::vector<Accessible> tree;
+    ASSERT_EQ(WaitForWindow(desktop, &tree), "");
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(desktop.ProgramId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_EQ(mapped.contains("libqt-plugin-wayland-egl"), named) << (named ? "named" : "not named");
+    EXPECT_EQ(mapped.contains("libEGL_mesa"), named) << (named ? "named" : "not named");
+    desktop.Stop();
+    EXPECT_EQ(desktop.Output().toStdString(), "");
   }
 }
 
