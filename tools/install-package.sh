@@ -10,5 +10,5 @@ fi
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)"
 (cd build && cpack -G DEB >/dev/null)
-package=$(ls build/animatsiya_*.deb)
+package=$(ls -t build/animatsiya_*.deb | head -n 1)
 exec tools/as-root.sh apt-get install -y "./$package"
