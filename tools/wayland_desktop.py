@@ -152,6 +152,12 @@ class Desktop:
         return bus.call_with_unix_fd_list_sync(service, path, interface, method, args, reply_type, 0,
                                                SHOT_TIMEOUT * 1000, fds, None)[0]
 
+    def has_service(self, name):
+        from gi.repository import GLib
+        reply = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "NameHasOwner", GLib.Variant("(s)", (name,)), "(b)")
+        return reply[0]
+
     def enable_accessibility(self):
         # What a screen reader does when it starts: the toolkits then serve the tree.
         from gi.repository import GLib
@@ -287,12 +293,6 @@ class Kwin(Desktop):
         wait_until(lambda: self.has_service("org.kde.KWin"), START_TIMEOUT, "kwin did not take its D-Bus name",
                    process)
 
-    def has_service(self, name):
-        from gi.repository import GLib
-        reply = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                          "NameHasOwner", GLib.Variant("(s)", (name,)), "(b)")
-        return reply[0]
-
     def shot(self, path):
         from gi.repository import Gio, GLib
         read, write = os.pipe()
@@ -324,8 +324,6 @@ class Mutter(Desktop):
                    "mutter did not take its D-Bus name", process)
         if self.scale != 1:
             self.set_scale()
-
-    has_service = Kwin.has_service
 
     def set_scale(self):
         from gi.repository import GLib
