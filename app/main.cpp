@@ -5,12 +5,16 @@
 
 #include <langinfo.h>
 
+#include "app/desktop_setup.h"
 #include "app/form1.h"
 #include "stage/stage_widget.h"
 
 int main(int argc, char** argv) {
   animatsiya::UseWholePixelScaling();
+  animatsiya::LeaveOutGlOnWayland();
+  animatsiya::ExplainAMissingDisplay();
   QApplication app(argc, argv);
+  animatsiya::DisplayFound();
   // Qt takes text as UTF-8 in any locale, but Xlib writes the window's legacy title in the
   // locale's own encoding: under the C locale the Cyrillic title would come out garbled.
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");

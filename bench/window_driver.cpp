@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_setup.h"
 #include "app/form1.h"
 #include "app/frame_timer.h"
 #include "stage/stage_widget.h"
@@ -116,7 +117,9 @@ int main(int argc, char** argv) {
     Fail("no display; run it under xvfb-run -a");
   }
 
+  // Set up as the program sets itself up.
   animatsiya::UseWholePixelScaling();
+  animatsiya::LeaveOutGlOnWayland();
   QApplication app(argc, argv);
   animatsiya::Form1 form;
   auto action = [&form](const char* name) {

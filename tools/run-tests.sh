@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the project and runs the whole test suite. The window tests start their own X
-# server under xvfb-run, so no display is needed.
+# server under xvfb-run and their own headless Wayland compositors, so no display is needed.
 #
 #   BUILD_DIR   build directory (default build)
 #   CMAKE_ARGS  extra arguments for cmake's configure step, e.g. -DANIMATSIYA_SANITIZE=ON

@@ -4,4 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target animatsiya
+# Qt wants a private runtime folder and says so where there is none, as in a bare
+# environment or a root shell: it gets one for this run.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+  build/bin/animatsiya
+  exit
+fi
 exec build/bin/animatsiya

@@ -11,14 +11,14 @@ for package in "${wanted[@]}"; do
     missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing ${#missing[@]} packages: ${missing[*]}"
-# dpkg's line for every unpacked package goes to a log, shown only if something fails.
+# dpkg's line for every unpacked package goes to a log, shown only if something fails;
+# errors, and su's question for root's password where there is no sudo, reach the terminal.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
-         -o Dpkg::Use-Pty=0 --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+# shellcheck disable=SC2016  # expanded by the root shell
+if ! "$here/as-root.sh" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+       -o Dpkg::Use-Pty=0 --no-install-recommends "$@"' setup "${missing[@]}" >"$log"; then
   cat "$log" >&2
   echo "setup: installing the packages failed" >&2
   exit 1

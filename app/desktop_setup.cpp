@@ -1,0 +1,103 @@
+#include "app/desktop_setup.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace animatsiya {
+namespace {
+
+QtMessageHandler previous = nullptr;
+bool glLeftOut = false;
+
+// Qt's messages while the application is made: shown after all if it is made. Qt may
+// report from a thread of its own meanwhile.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray category;
+  QString text;
+};
+std::mutex heldLock;
+bool starting = false;
+QList<HeldMessage> heldMessages;
+
+void Pass(QtMsgType type, const char* category, const QString& text) {
+  QMessageLogContext context(nullptr, 0, nullptr, category);
+  previous(type, context, text);
+}
+
+std::string DisplayLine() {
+  const QByteArray display = qgetenv("DISPLAY");
+  const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+  if (display.isEmpty() && wayland.isEmpty()) {
+    return "animatsiya: no display to open the window on: DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) "
+           "names one, and neither is set";
+  }
+  std::string where;
+  if (!display.isEmpty()) where += "DISPLAY=" + display.toStdString();
+  if (!wayland.isEmpty()) where += (where.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + wayland.toStdString());
+  return "animatsiya: no display answers at " + where +
+         ": DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) names the one to open the window on";
+}
+
+void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  // Qt's own account of the integration it was told not to load.
+  if (glLeftOut && qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
+      (text.startsWith(QStringLiteral("Failed to load client buffer integration")) ||
+       text.startsWith(QStringLiteral("Available client buffer integrations")))) {
+    return;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(heldLock);
+    if (starting) {
+      if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", DisplayLine().c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+      }
+      heldMessages.append({type, QByteArray(context.category), text});
+      return;
+    }
+  }
+  previous(type, context, text);
+}
+
+void Install() {
+  if (previous == nullptr) previous = qInstallMessageHandler(Handle);
+}
+
+}  // namespace
+
+void LeaveOutGlOnWayland() {
+  if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) return;
+  // A name that no integration has: Qt then draws into shared memory alone.
+  qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+  glLeftOut = true;
+  Install();
+}
+
+void ExplainAMissingDisplay() {
+  {
+    const std::lock_guard<std::mutex> lock(heldLock);
+    starting = true;
+  }
+  Install();
+}
+
+void DisplayFound() {
+  QList<HeldMessage> held;
+  {
+    const std::lock_guard<std::mutex> lock(heldLock);
+    starting = false;
+    held.swap(heldMessages);
+  }
+  for (const HeldMessage& m : held) Pass(m.type, m.category.constData(), m.text);
+}
+
+}  // namespace animatsiya
