@@ -1,5 +1,7 @@
 #include "app/desktop_setup.h"
 
+#include <wayland-client.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -72,10 +75,37 @@ void Install() {
   if (previous == nullptr) previous = qInstallMessageHandler(Handle);
 }
 
+// Whether the Wayland compositor that the environment names draws windows' frames itself,
+// as KDE's and wlroots' do: it offers to decorate them. False where none answers.
+bool CompositorDrawsFrames() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && !platform.startsWith("wayland")) return false;
+  if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return false;
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) return false;
+  static const wl_registry_listener listener = {
+      [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
+        if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) *static_cast<bool*>(data) = true;
+      },
+      [](void*, wl_registry*, std::uint32_t) {},
+  };
+  bool decorates = false;
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &listener, &decorates);
+  wl_display_roundtrip(display);
+  wl_registry_destroy(registry);
+  wl_display_disconnect(display);
+  return decorates;
+}
+
 }  // namespace
 
 void LeaveOutGlOnWayland() {
   if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) return;
+  // Qt 6.4 draws a window's own frame only where it has its EGL integration: where the
+  // compositor leaves frames to the windows, as GNOME's does, the integration stays, and
+  // with it the title bar.
+  if (!CompositorDrawsFrames()) return;
   // A name that no integration has: Qt then draws into shared memory alone.
   qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
   glLeftOut = true;

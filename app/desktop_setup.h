@@ -7,7 +7,8 @@ namespace animatsiya {
 //
 // Nothing here draws with OpenGL, yet Qt's Wayland plugin loads its EGL client
 // integration (Mesa, and LLVM with it) by default: that doubles the program's memory. It is
-// left out unless the user chose an integration in QT_WAYLAND_CLIENT_BUFFER_INTEGRATION.
+// left out where the compositor draws the window's frame, unless the user chose an
+// integration in QT_WAYLAND_CLIENT_BUFFER_INTEGRATION.
 void LeaveOutGlOnWayland();
 
 // Where no display can be reached, Qt gives up with a page of its own messages and aborts.

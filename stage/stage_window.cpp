@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "stage/backing_store_presenter.h"
+#include "stage/wayland_presenter.h"
 #include "stage/x11_presenter.h"
 
 namespace animatsiya {
@@ -37,13 +38,14 @@ void StageWindow::Show(const std::vector<Rect>& rects, bool whole) {
   const QRgb border = QGuiApplication::palette().color(QPalette::Window).rgb();
   const StagePlacement place = Placement();
   if (presenter_ == nullptr) presenter_ = X11Presenter::ForWindow(*this);
+  if (presenter_ == nullptr) presenter_ = WaylandPresenter::ForWindow(*this);
   if (presenter_ == nullptr) {
     presenter_ = std::make_unique<BackingStorePresenter>(*this);
     onQtPath_ = true;
   }
   bool shown = presenter_->Present(stage_, rects, place, border, whole);
   if (!shown && !onQtPath_) {
-    // Qt's own path serves where the server cannot map the memory after all.
+    // Qt's own path serves where the window system cannot take the memory after all.
     presenter_ = std::make_unique<BackingStorePresenter>(*this);
     onQtPath_ = true;
     shown = presenter_->Present(stage_, rects, place, border, true);

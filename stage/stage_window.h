@@ -12,8 +12,9 @@ namespace animatsiya {
 
 // The stage's own window inside the main window: it shows the stage at the largest whole
 // number of its device pixels per stage pixel that fits, centred in a plain border, and
-// takes no input, which goes to the main window. Its frames go to the window system through
-// X11 shared memory where it can, and through Qt's backing store elsewhere.
+// takes no input, which goes to the main window. Its frames go to the window system from
+// memory of its own, through X11 shared memory or Wayland buffers, and through Qt's backing
+// store where neither serves.
 class StageWindow : public QWindow {
   Q_OBJECT
 

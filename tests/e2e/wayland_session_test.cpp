@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/menus.h"
@@ -437,25 +438,36 @@ TEST(ScreenReader, ReadsTheWindowItsMenusAndTheScene) {
 }
 
 // Nothing here draws with OpenGL: the program leaves out Qt's EGL client integration, and
-// with it Mesa, unless the user names an integration.
-TEST(WaylandMemory, LoadsNoGlIntegrationUnlessTheUserNamesOne) {
-  const DesktopCase* chosen = AnyDesktop();
-  if (chosen == nullptr) GTEST_SKIP() << "no Wayland compositor installed (tools/setup.sh installs them)";
-  for (const bool named : {false, true}) {
-    QProcessEnvironment changes;
-    if (named) changes.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), QStringLiteral("wayland-egl"));
-    Desktop desktop;
-    ASSERT_EQ(desktop.Start(*chosen, changes), "");
-    std::vector<Accessible> tree;
-    ASSERT_EQ(WaitForWindow(desktop, &tree), "");
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(desktop.ProgramId()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QByteArray mapped = maps.readAll();
-    EXPECT_EQ(mapped.contains("libqt-plugin-wayland-egl"), named) << (named ? "named" : "not named");
-    EXPECT_EQ(mapped.contains("libEGL_mesa"), named) << (named ? "named" : "not named");
-    desktop.Stop();
-    EXPECT_EQ(desktop.Output().toStdString(), "");
+// with it Mesa, where the compositor draws the window's frame. Under GNOME's, which leaves
+// frames to the windows, Qt 6.4 draws the title bar only with that integration: it stays.
+// An integration the user names is loaded everywhere.
+TEST(WaylandMemory, LoadsNoGlIntegrationWhereTheCompositorDrawsTheFrame) {
+  bool any = false;
+  for (const DesktopCase& c : kDesktops) {
+    if (c.scale != 1 || !Chosen(c) || QStandardPaths::findExecutable(QString::fromLatin1(c.program)).isEmpty()) {
+      continue;
+    }
+    any = true;
+    const bool framed = std::string_view(c.compositor) != "mutter";
+    for (const bool named : {false, true}) {
+      QProcessEnvironment changes;
+      if (named) changes.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), QStringLiteral("wayland-egl"));
+      Desktop desktop;
+      ASSERT_EQ(desktop.Start(c, changes), "");
+      std::vector<Accessible> tree;
+      ASSERT_EQ(WaitForWindow(desktop, &tree), "");
+      QFile maps(QStringLiteral("/proc/%1/maps").arg(desktop.ProgramId()));
+      ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+      const QByteArray mapped = maps.readAll();
+      const bool gl = named || !framed;
+      const std::string label = std::string(c.compositor) + (named ? ", named" : ", not named");
+      EXPECT_EQ(mapped.contains("libqt-plugin-wayland-egl"), gl) << label;
+      EXPECT_EQ(mapped.contains("libEGL_mesa"), gl) << label;
+      desktop.Stop();
+      EXPECT_EQ(desktop.Output().toStdString(), "") << label;
+    }
   }
+  if (!any) GTEST_SKIP() << "no Wayland compositor installed (tools/setup.sh installs them)";
 }
 
 }  // namespace

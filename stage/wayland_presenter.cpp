@@ -1,0 +1,186 @@
+#include "stage/wayland_presenter.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QGuiApplication>
+#include <QRegion>
+#include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace animatsiya {
+namespace {
+
+// A compositor may hold one buffer on screen and one more it has yet to show; a third is
+// then free to draw in. More than that and a frame waits for the next present.
+constexpr std::size_t kMostBuffers = 3;
+
+const wl_buffer_listener kBufferListener = {
+    [](void* data, wl_buffer* buffer) {
+      (void)buffer;
+      *static_cast<bool*>(data) = false;
+    },
+};
+
+const wl_registry_listener kRegistryListener = {
+    [](void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+       std::uint32_t) {
+      if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        *static_cast<wl_shm**>(data) =
+            static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+      }
+    },
+    [](void*, wl_registry*, std::uint32_t) {},
+};
+
+// Qt's own factor on top of the compositor's scale: a buffer pixel per device pixel only
+// where the window's ratio is the surface's scale.
+int SurfaceScale(const QWindow& window) {
+  const qreal scale = window.handle() != nullptr ? window.handle()->devicePixelRatio() : 0;
+  if (scale < 1 || std::abs(scale - std::round(scale)) > 1e-6) return 0;
+  if (std::abs(window.devicePixelRatio() - scale) > 1e-6) return 0;
+  return static_cast<int>(std::round(scale));
+}
+
+}  // namespace
+
+std::unique_ptr<WaylandPresenter> WaylandPresenter::ForWindow(QWindow& window) {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  if (native == nullptr || SurfaceScale(window) == 0) return nullptr;
+  auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+  auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &window));
+  if (display == nullptr || surface == nullptr) return nullptr;
+  std::unique_ptr<WaylandPresenter> presenter(new WaylandPresenter(window, display, surface));
+  if (!presenter->Bind()) return nullptr;
+  return presenter;
+}
+
+WaylandPresenter::WaylandPresenter(QWindow& window, wl_display* display, wl_surface* surface)
+    : window_(window), display_(display), surface_(surface) {}
+
+WaylandPresenter::~WaylandPresenter() {
+  for (auto& buffer : buffers_) Drop(*buffer);
+  if (shm_ != nullptr) wl_shm_destroy(shm_);
+  if (queue_ != nullptr) wl_event_queue_destroy(queue_);
+}
+
+bool WaylandPresenter::Bind() {
+  queue_ = wl_display_create_queue(display_);
+  if (queue_ == nullptr) return false;
+  // The registry answers on the presenter's own queue, which Qt never dispatches.
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
+  wl_registry* registry = wl_display_get_registry(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
+  wl_registry_add_listener(registry, &kRegistryListener, &shm_);
+  const bool answered = wl_display_roundtrip_queue(display_, queue_) >= 0;
+  wl_registry_destroy(registry);
+  return answered && shm_ != nullptr;
+}
+
+std::unique_ptr<WaylandPresenter::Buffer> WaylandPresenter::MakeBuffer(QSize size) {
+  auto made = std::make_unique<Buffer>();
+  const int stride = size.width() * static_cast<int>(sizeof(Pixel));
+  made->bytes = static_cast<std::size_t>(stride) * size.height();
+  const int file = memfd_create("animatsiya-stage", MFD_CLOEXEC);
+  if (file < 0) return nullptr;
+  void* pixels = MAP_FAILED;
+  if (ftruncate(file, static_cast<off_t>(made->bytes)) == 0) {
+    pixels = mmap(nullptr, made->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+  }
+  if (pixels == MAP_FAILED) {
+    close(file);
+    return nullptr;
+  }
+  made->pixels = static_cast<std::uint8_t*>(pixels);
+  wl_shm_pool* pool = wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(made->bytes));
+  made->buffer = wl_shm_pool_create_buffer(pool, 0, size.width(), size.height(), stride,
+                                           WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);
+  close(file);
+  wl_buffer_add_listener(made->buffer, &kBufferListener, &made->busy);
+  return made;
+}
+
+void WaylandPresenter::Drop(Buffer& buffer) {
+  if (buffer.buffer != nullptr) wl_buffer_destroy(buffer.buffer);
+  if (buffer.pixels != nullptr) munmap(buffer.pixels, buffer.bytes);
+  buffer.buffer = nullptr;
+  buffer.pixels = nullptr;
+}
+
+bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& rects,
+                               const StagePlacement& place, QRgb border, bool whole) {
+  const int scale = SurfaceScale(window_);
+  if (scale == 0) return false;
+  if (place.area.size() != size_) {
+    for (auto& buffer : buffers_) Drop(*buffer);
+    buffers_.clear();
+    size_ = place.area.size();
+  }
+  // What the compositor has released since the last present.
+  wl_display_dispatch_queue_pending(display_, queue_);
+  for (auto& buffer : buffers_) {
+    buffer->whole = buffer->whole || whole;
+    for (const Rect& r : rects) buffer->owed.Add(r);
+  }
+  auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const auto& b) { return !b->busy; });
+  if (free == buffers_.end()) {
+    if (buffers_.size() == kMostBuffers) return true;  // shown with the next present
+    std::unique_ptr<Buffer> made = MakeBuffer(size_);
+    if (made == nullptr) return false;
+    buffers_.push_back(std::move(made));
+    free = buffers_.end() - 1;
+  }
+  Buffer& buffer = **free;
+
+  const int k = place.factor;
+  const int stride = size_.width() * static_cast<int>(sizeof(Pixel));
+  const PixelTarget target{buffer.pixels, stride, size_.width(), size_.height(),
+                           PixelOrder::Argb32, place.rect.x(), place.rect.y(), k};
+  const bool canDamageBuffer =
+      wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
+  const auto damage = [&](const QRect& d) {
+    if (canDamageBuffer) {
+      wl_surface_damage_buffer(surface_, d.x(), d.y(), d.width(), d.height());
+    } else {
+      // In surface units, rounded out.
+      const int x0 = d.x() / scale;
+      const int y0 = d.y() / scale;
+      const int x1 = (d.x() + d.width() + scale - 1) / scale;
+      const int y1 = (d.y() + d.height() + scale - 1) / scale;
+      wl_surface_damage(surface_, x0, y0, x1 - x0, y1 - y0);
+    }
+  };
+  if (buffer.whole) {
+    for (const QRect& b : QRegion(place.area) - QRegion(place.rect)) {
+      for (int y = b.top(); y <= b.bottom(); ++y) {
+        auto* row = reinterpret_cast<Pixel*>(buffer.pixels + static_cast<std::ptrdiff_t>(y) * stride);
+        std::fill(row + b.left(), row + b.right() + 1, border | 0xFF000000u);
+      }
+    }
+    stage.Compose(kStageRect, target);
+    damage(place.area);
+  } else {
+    for (const Rect& r : buffer.owed.Rects()) {
+      stage.Compose(r, target);
+      damage(QRect(place.rect.topLeft() + QPoint(r.x, r.y) * k, QSize(r.width, r.height) * k));
+    }
+  }
+  buffer.owed.Clear();
+  buffer.whole = false;
+  buffer.busy = true;
+  wl_surface_set_buffer_scale(surface_, scale);
+  wl_surface_attach(surface_, buffer.buffer, 0, 0);
+  wl_surface_commit(surface_);
+  wl_display_flush(display_);
+  return true;
+}
+
+}  // namespace animatsiya
