@@ -38,10 +38,10 @@ measure() {
   local name=$1 scale=$2 out
   if [ "$name" = x11 ]; then
     local factors=()
-    [ "$scale" = 1 ] || factors=(env QT_SCREEN_SCALE_FACTORS="$scale")
+    [ "$scale" = 1 ] || factors=(env QT_SCALE_FACTOR="$scale")
     # With a D-Bus session of its own, as each Wayland desktop has.
     out=$(env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb \
-      xvfb-run -a -s "-screen 0 1600x1360x24" dbus-run-session -- \
+      xvfb-run -a -s "-screen 0 $((1600 * scale))x$((1360 * scale))x24" dbus-run-session -- \
       sh -c 'openbox --sm-disable >/dev/null 2>&1 & sleep 1; exec "$@"' x11 "${factors[@]}" "$driver" "$seconds")
   else
     out=$(QT_QPA_PLATFORM=wayland "$desktop" run "$name" "$scale" -- "$driver" "$seconds")

@@ -16,9 +16,11 @@
 namespace animatsiya {
 namespace {
 
-// A compositor may hold one buffer on screen and one more it has yet to show; a third is
-// then free to draw in. More than that and a frame waits for the next present.
-constexpr std::size_t kMostBuffers = 3;
+// The compositor holds the buffer on screen at least until the next one is shown, and
+// releases it by the next present: two buffers are enough. Should both be held, a frame
+// waits for the next present; a third buffer would cost as much memory as the stage at its
+// factor, for frames that a compositor this slow to release could not show in time.
+constexpr std::size_t kMostBuffers = 2;
 
 const wl_buffer_listener kBufferListener = {
     [](void* data, wl_buffer* buffer) {
@@ -115,30 +117,34 @@ void WaylandPresenter::Drop(Buffer& buffer) {
   buffer.pixels = nullptr;
 }
 
-bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& rects,
+bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& changed,
                                const StagePlacement& place, QRgb border, bool whole) {
   const int scale = SurfaceScale(window_);
   if (scale == 0) return false;
   if (place.area.size() != size_) {
     for (auto& buffer : buffers_) Drop(*buffer);
     buffers_.clear();
+    last_ = nullptr;
     size_ = place.area.size();
+  }
+  if (whole) {
+    for (auto& buffer : buffers_) buffer->whole = true;
   }
   // What the compositor has released since the last present.
   wl_display_dispatch_queue_pending(display_, queue_);
-  for (auto& buffer : buffers_) {
-    buffer->whole = buffer->whole || whole;
-    for (const Rect& r : rects) buffer->owed.Add(r);
-  }
   auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const auto& b) { return !b->busy; });
-  if (free == buffers_.end()) {
-    if (buffers_.size() == kMostBuffers) return true;  // shown with the next present
+  if (free == buffers_.end() && buffers_.size() < kMostBuffers) {
     std::unique_ptr<Buffer> made = MakeBuffer(size_);
     if (made == nullptr) return false;
     buffers_.push_back(std::move(made));
     free = buffers_.end() - 1;
   }
+  for (const Rect& r : changed) unshown_.Add(r);
+  // Every buffer is held: the frame goes with the next present.
+  if (free == buffers_.end()) return true;
   Buffer& buffer = **free;
+  const std::vector<Rect> rects = unshown_.Rects();
+  unshown_.Clear();
 
   const int k = place.factor;
   const int stride = size_.width() * static_cast<int>(sizeof(Pixel));
@@ -158,7 +164,18 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& rect
       wl_surface_damage(surface_, x0, y0, x1 - x0, y1 - y0);
     }
   };
-  if (buffer.whole) {
+  const auto device = [&](const Rect& r) {
+    return QRect(place.rect.topLeft() + QPoint(r.x, r.y) * k, QSize(r.width, r.height) * k) & place.area;
+  };
+  // Copies device pixels from the buffer shown last: a copy costs far less than composing.
+  const auto copy = [&](const QRect& d) {
+    for (int y = d.top(); y <= d.bottom(); ++y) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + d.x() * static_cast<int>(sizeof(Pixel));
+      std::memcpy(buffer.pixels + at, last_->pixels + at, static_cast<std::size_t>(d.width()) * sizeof(Pixel));
+    }
+  };
+  const bool fromLast = last_ != nullptr && last_ != &buffer;
+  if (buffer.whole && !(fromLast && !whole)) {
     for (const QRect& b : QRegion(place.area) - QRegion(place.rect)) {
       for (int y = b.top(); y <= b.bottom(); ++y) {
         auto* row = reinterpret_cast<Pixel*>(buffer.pixels + static_cast<std::ptrdiff_t>(y) * stride);
@@ -168,14 +185,28 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& rect
     stage.Compose(kStageRect, target);
     damage(place.area);
   } else {
-    for (const Rect& r : buffer.owed.Rects()) {
-      stage.Compose(r, target);
-      damage(QRect(place.rect.topLeft() + QPoint(r.x, r.y) * k, QSize(r.width, r.height) * k));
+    if (buffer.whole) {
+      copy(place.area);
+      damage(place.area);
+    } else if (fromLast) {
+      for (const Rect& r : buffer.owed.Rects()) {
+        copy(device(r));
+        damage(device(r));
+      }
     }
+    for (const Rect& r : rects) {
+      stage.Compose(r, target);
+      damage(device(r));
+    }
+  }
+  for (auto& other : buffers_) {
+    if (other.get() == &buffer) continue;
+    for (const Rect& r : rects) other->owed.Add(r);
   }
   buffer.owed.Clear();
   buffer.whole = false;
   buffer.busy = true;
+  last_ = &buffer;
   wl_surface_set_buffer_scale(surface_, scale);
   wl_surface_attach(surface_, buffer.buffer, 0, 0);
   wl_surface_commit(surface_);
