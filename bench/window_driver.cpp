@@ -3,6 +3,9 @@
 //
 //   xvfb-run -a build/bin/window_driver [seconds per speed, default 10]
 //
+// Under QT_SCALE_FACTOR=2 (on a screen that has room for the stage twice over) it measures
+// the window on a scaled screen, against the targets for that scale.
+//
 // The exit status is 0 whatever the figures; it is non-zero only when the driver itself
 // cannot run.
 
@@ -15,6 +18,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -167,14 +171,28 @@ int main(int argc, char** argv) {
   if (app.exec() != 0) Fail("the event loop failed");
 
   const double peakMb = PeakResidentMb();
+  // The targets for the screen's scale: enlarged twice, the window composes and sends four
+  // times the pixels, and keeps a picture of the stage four times the size.
+  struct Targets {
+    double fast, normal, peakMb;
+  };
+  const int scale = static_cast<int>(std::lround(form.devicePixelRatioF()));
+  const Targets targets = scale >= 2 ? Targets{2.5, 0.5, 46} : Targets{1.5, 0.4, 36};
+  char fastTarget[16], normalTarget[16], peakTarget[16];
+  std::snprintf(fastTarget, sizeof fastTarget, "<= %.1f %%", targets.fast);
+  std::snprintf(normalTarget, sizeof normalTarget, "<= %.1f %%", targets.normal);
+  std::snprintf(peakTarget, sizeof peakTarget, "<= %.0f MB", targets.peakMb);
+  const std::string at = ", scale " + std::to_string(scale);
+  const std::string cpuFast = "CPU, fast, whole process" + at;
+  const std::string cpuNormal = "CPU, normal, whole process" + at;
+  const std::string peak = "peak resident memory" + at;
   const std::vector<Row> rows = {
       {"ticks per second, fast, real window", ">= 990", atFast.ticksPerSecond, "/s", atFast.ticksPerSecond >= 990},
       {"ticks per second, normal", "20.0 +- 1 %", atNormal.ticksPerSecond, "/s",
        atNormal.ticksPerSecond >= 19.8 && atNormal.ticksPerSecond <= 20.2},
-      {"CPU, fast, whole process", "<= 5 %", atFast.cpuPercent, "%", atFast.cpuPercent <= 5},
-      {"CPU, normal, whole process", "<= 0.5 %", atNormal.cpuPercent, "%",
-       atNormal.cpuPercent <= 0.5},
-      {"peak resident memory", "<= 36 MB", peakMb, "MB", peakMb <= 36},
+      {cpuFast.c_str(), fastTarget, atFast.cpuPercent, "%", atFast.cpuPercent <= targets.fast},
+      {cpuNormal.c_str(), normalTarget, atNormal.cpuPercent, "%", atNormal.cpuPercent <= targets.normal},
+      {peak.c_str(), peakTarget, peakMb, "MB", peakMb <= targets.peakMb},
       {"start to first frame", "<= 100 ms", firstFrameMs, "ms", firstFrameMs <= 100},
   };
   std::printf("%-36s %-16s %-13s %s\n", "figure", "target", "measured", "result");

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace animatsiya {
 namespace {
 
@@ -34,6 +38,24 @@ inline void CopyRun(Pixel* to, const Pixel* from, int count) {
   }
 }
 
+// Stores a word that the window system reads next, past the cache where the processor can:
+// the enlarged stage of a fast frame is written to memory the program last touched a frame
+// ago, and reading each line in before writing it over is what costs the most there.
+inline void StoreForDisplay(std::uint8_t* to, std::uint64_t word) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  _mm_stream_si64(reinterpret_cast<long long*>(to), static_cast<long long>(word));
+#else
+  std::memcpy(to, &word, sizeof word);
+#endif
+}
+
+// Orders the stores above before whatever follows, the window system's reading included.
+inline void FinishStores() {
+#if defined(__SSE2__) && defined(__x86_64__)
+  _mm_sfence();
+#endif
+}
+
 // 0xAARRGGBB as the word whose bytes in memory are R, G, B, A.
 constexpr Pixel ToRgba(Pixel p) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -43,41 +65,47 @@ constexpr Pixel ToRgba(Pixel p) {
   }
 }
 
-// Writes count pixels to out in the target's order, each k times across. The order and
-// the common factors are constants here, so that the loop is a few plain stores a pixel;
-// twice across, as on most scaled screens, a pixel and its copy go as one 64-bit word.
+// Writes count pixels to the k rows of the target from out on, pitch bytes apart, in the
+// target's order, each pixel k times across. The order and the common factors are
+// constants here, so that the loop is a few plain stores a pixel; twice across and down, as
+// on most scaled screens, a pixel and its copy go as one 64-bit word to both rows at once.
 template <PixelOrder Order, int K>
-void PutTimes(const Pixel* from, int count, Pixel* out, int k) {
+void PutTimes(const Pixel* from, int count, std::uint8_t* out, std::ptrdiff_t pitch, int k) {
   const auto in = [from](int x) { return Order == PixelOrder::Argb32 ? from[x] : ToRgba(from[x]); };
   if constexpr (K == 2) {
     for (int x = 0; x < count; ++x) {
       const std::uint64_t twice = std::uint64_t{in(x)} * 0x1'0000'0001u;
-      std::memcpy(out + 2 * x, &twice, sizeof twice);
+      StoreForDisplay(out + x * sizeof twice, twice);
+      StoreForDisplay(out + pitch + x * sizeof twice, twice);
     }
   } else {
     const int factor = K > 0 ? K : k;
+    auto* row = reinterpret_cast<Pixel*>(out);
     for (int x = 0; x < count; ++x) {
       const Pixel p = in(x);
-      for (int i = 0; i < factor; ++i) out[x * factor + i] = p;
+      for (int i = 0; i < factor; ++i) row[x * factor + i] = p;
     }
+    const size_t bytes = static_cast<size_t>(count) * factor * sizeof(Pixel);
+    for (int copy = 1; copy < factor; ++copy) std::memcpy(out + copy * pitch, out, bytes);
   }
 }
 
 template <PixelOrder Order>
-void PutInOrder(const Pixel* from, int count, Pixel* out, int factor) {
+void PutInOrder(const Pixel* from, int count, std::uint8_t* out, std::ptrdiff_t pitch, int factor) {
   switch (factor) {
-    case 1: return PutTimes<Order, 1>(from, count, out, factor);
-    case 2: return PutTimes<Order, 2>(from, count, out, factor);
-    case 3: return PutTimes<Order, 3>(from, count, out, factor);
-    default: return PutTimes<Order, 0>(from, count, out, factor);
+    case 1: return PutTimes<Order, 1>(from, count, out, pitch, factor);
+    case 2: return PutTimes<Order, 2>(from, count, out, pitch, factor);
+    case 3: return PutTimes<Order, 3>(from, count, out, pitch, factor);
+    default: return PutTimes<Order, 0>(from, count, out, pitch, factor);
   }
 }
 
-void Put(const Pixel* from, int count, Pixel* out, PixelOrder order, int factor) {
+void Put(const Pixel* from, int count, std::uint8_t* out, std::ptrdiff_t pitch, PixelOrder order,
+         int factor) {
   if (order == PixelOrder::Argb32) {
-    PutInOrder<PixelOrder::Argb32>(from, count, out, factor);
+    PutInOrder<PixelOrder::Argb32>(from, count, out, pitch, factor);
   } else {
-    PutInOrder<PixelOrder::Rgba8>(from, count, out, factor);
+    PutInOrder<PixelOrder::Rgba8>(from, count, out, pitch, factor);
   }
 }
 
@@ -116,7 +144,6 @@ void Compose(const Layers& layers, const LineMask* lines, const Rect& area, cons
   // to one, and otherwise in a buffer that is then written out.
   const bool direct = k == 1 && target.order == PixelOrder::Argb32;
   Row buffer;
-  const size_t outBytes = static_cast<size_t>(r.width) * k * sizeof(Pixel);
   for (int y = r.y; y < r.bottom(); ++y) {
     std::uint8_t* first = target.pixels + (target.originY + y * k) * target.pitch +
                           (target.originX + r.x * k) * static_cast<std::ptrdiff_t>(sizeof(Pixel));
@@ -148,9 +175,9 @@ void Compose(const Layers& layers, const LineMask* lines, const Rect& area, cons
       }
     }
     if (direct) continue;
-    Put(buffer.data(), r.width, reinterpret_cast<Pixel*>(first), target.order, k);
-    for (int copy = 1; copy < k; ++copy) std::memcpy(first + copy * target.pitch, first, outBytes);
+    Put(buffer.data(), r.width, first, target.pitch, target.order, k);
   }
+  FinishStores();
 }
 
 }  // namespace animatsiya

@@ -49,6 +49,10 @@ int StartFactor(qreal devicePixelRatio, QSize spareDevicePixels) {
 StageWidget::StageWidget(const Stage& stage, QWidget* parent)
     : QWidget(parent), window_(new StageWindow(stage)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // The stage's window covers every pixel: Qt need not paint the main window's background
+  // under it, which would bring that part of its buffer into memory for nothing.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
 }
 
 StageWidget::~StageWidget() {
@@ -67,6 +71,8 @@ bool StageWidget::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && main != nullptr && main->isExposed() && container_ == nullptr) {
     main->removeEventFilter(this);
     container_ = QWidget::createWindowContainer(window_, this);
+    container_->setAttribute(Qt::WA_OpaquePaintEvent);
+    container_->setAttribute(Qt::WA_NoSystemBackground);
     // The container would have the window drawn with GL where the platform offers it; it
     // draws with nothing but its own pixels.
     window_->setSurfaceType(QSurface::RasterSurface);
