@@ -34,7 +34,10 @@ bool BackingStorePresenter::Present(const Stage& stage, const std::vector<Rect>&
                                     const StagePlacement& place, QRgb border, bool whole) {
   const int k = place.factor;
   const qreal ratio = window_.devicePixelRatio();
-  if (store_.size() != window_.size()) store_.resize(window_.size());
+  if (store_.size() != window_.size()) {
+    store_.resize(window_.size());
+    whole = true;  // a resized store keeps nothing
+  }
 
   // The store is painted and flushed in logical pixels. Where a logical pixel is a block of
   // device pixels, the logical rectangle holds the device one exactly; at a fractional

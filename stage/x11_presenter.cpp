@@ -140,7 +140,10 @@ void X11Presenter::DropSegment() {
 bool X11Presenter::Present(const Stage& stage, const std::vector<Rect>& rects,
                            const StagePlacement& place, QRgb border, bool whole) {
   const int k = place.factor;
-  if (k != factor_ && !MakeSegment(k)) return false;
+  if (k != factor_) {
+    if (!MakeSegment(k)) return false;
+    whole = true;  // a new segment holds nothing yet
+  }
   const int width = kStageWidth * k;
   const PixelTarget target{pixels_, width * static_cast<std::ptrdiff_t>(sizeof(Pixel)), width,
                            kStageHeight * k, PixelOrder::Argb32, 0, 0, k};

@@ -18,6 +18,13 @@ void WindowTest::SetUp() {
 void ShowAndWait(QWidget& window) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // The stage is a window of its own, which the window system shows after the main one.
+  QList<StageWidget*> stages = window.findChildren<StageWidget*>();
+  if (auto* stage = qobject_cast<StageWidget*>(&window)) stages.append(stage);
+  for (StageWidget* stage : stages) {
+    ASSERT_TRUE(QTest::qWaitFor([stage] { return stage->stageWindow().isExposed(); }))
+        << "the stage's window was never shown";
+  }
 }
 
 QImage WindowDevicePixels(const QWidget& window) {
