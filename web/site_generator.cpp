@@ -17,6 +17,7 @@
 #include "app/menus.h"
 #include "pixels/geometry.h"
 #include "web/png_file.h"
+#include "web/json_string.h"
 
 namespace animatsiya {
 namespace {
@@ -69,15 +70,6 @@ std::string MenuBar() {
          Menu(kSceneMenuCaption, true, scenes) + Menu(kSpeedMenuCaption, false, speeds) + "</ul>";
 }
 
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string IconName(int size) { return "icon-" + std::to_string(size) + ".png"; }
 
 // What a browser needs to offer to install the page as an app of its own.
@@ -85,14 +77,22 @@ std::string Manifest() {
   std::string icons;
   for (const int size : kAppIconSizes) {
     const std::string side = std::to_string(size);
-    icons += std::string(icons.empty() ? "" : ",\n") + "    {\"src\": " + Json(IconName(size)) +
-             ", \"sizes\": \"" + side + "x" + side + "\", \"type\": \"image/png\"}";
+    if (!icons.empty()) icons += ",\n";
+    icons += "    {\"src\": " + JsonString(IconName(size)) + ", \"sizes\": \"" + side + "x" + side +
+             "\", \"type\": \"image/png\"}";
   }
-  return "{\n  \"name\": " + Json(kWindowTitle) + ",\n  \"short_name\": " + Json(kWindowTitle) +
-         ",\n  \"lang\": \"ru\",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n"
-         "  \"display\": \"standalone\",\n  \"background_color\": \"" + std::string(kBackgroundColour) +
-         "\",\n  \"theme_color\": \"" + std::string(kBackgroundColour) + "\",\n  \"icons\": [\n" + icons +
-         "\n  ]\n}\n";
+  const std::string title = JsonString(kWindowTitle);
+  const std::string colour = JsonString(kBackgroundColour);
+  return "{\n"
+         "  \"name\": " + title + ",\n"
+         "  \"short_name\": " + title + ",\n"
+         "  \"lang\": \"ru\",\n"
+         "  \"start_url\": \"./\",\n"
+         "  \"scope\": \"./\",\n"
+         "  \"display\": \"standalone\",\n"
+         "  \"background_color\": " + colour + ",\n"
+         "  \"theme_color\": " + colour + ",\n"
+         "  \"icons\": [\n" + icons + "\n  ]\n}\n";
 }
 
 bool Replace(std::string& text, std::string_view placeholder, const std::string& value) {

@@ -17,27 +17,23 @@
 #include "app/menus.h"
 #include "tests/e2e/scene_looks.h"
 #include "tests/e2e/stage_shot.h"
+#include "web/json_string.h"
 
 namespace {
 
 using namespace animatsiya;
 
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 int Menus() {
   std::string scenes, speeds;
-  for (const std::string_view caption : kSceneCaptions) scenes += (scenes.empty() ? "" : ",") + Json(caption);
-  for (const SpeedItem& item : kSpeedItems) speeds += (speeds.empty() ? "" : ",") + Json(item.caption);
-  std::cout << "{\"title\":" << Json(kWindowTitle) << ",\"menus\":[{\"caption\":"
-            << Json(kSceneMenuCaption) << ",\"items\":[" << scenes << "]},{\"caption\":"
-            << Json(kSpeedMenuCaption) << ",\"items\":[" << speeds << "]}]}\n";
+  for (const std::string_view caption : kSceneCaptions) {
+    scenes += (scenes.empty() ? "" : ",") + JsonString(caption);
+  }
+  for (const SpeedItem& item : kSpeedItems) {
+    speeds += (speeds.empty() ? "" : ",") + JsonString(item.caption);
+  }
+  std::cout << "{\"title\":" << JsonString(kWindowTitle) << ",\"menus\":[{\"caption\":"
+            << JsonString(kSceneMenuCaption) << ",\"items\":[" << scenes << "]},{\"caption\":"
+            << JsonString(kSpeedMenuCaption) << ",\"items\":[" << speeds << "]}]}\n";
   return 0;
 }
 
