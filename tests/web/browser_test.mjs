@@ -1,8 +1,9 @@
 // The page in one browser engine (Chromium, Firefox ESR or WebKitGTK, see engines.mjs):
 // its title and menus as a screen reader gets them, every scene and both speeds chosen
 // with real mouse clicks and the keyboard, each scene judged by its screenshots, crisp
-// pixels at several device scales, the same pixels as the native trace tool for a seed,
-// a bad seed, the site offline after one visit, and the one-file page opened from disk.
+// pixels at several device scales, the stage named after its scene, the same pixels as
+// the native trace tool for a seed at either speed and after a stall, a bad seed, the site
+// offline after one visit, and the one-file page opened from disk.
 //
 //   node browser_test.mjs ENGINE SITE_DIR ONE_FILE JUDGE TRACE_TOOL
 //
