@@ -149,6 +149,10 @@ async function startWebKitDriver(env) {
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr = (stderr + chunk).slice(-2000); });
   const exited = new Promise((resolve) => child.on('exit', resolve));
+  // A test that dies takes its drivers with it.
+  const orphan = () => child.kill('SIGKILL');
+  process.on('exit', orphan);
+  exited.then(() => process.off('exit', orphan));
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; ; ++i) {
     try {
