@@ -315,8 +315,9 @@ try {
   await site.close();
 }
 const pad = (text, width) => String(text).padEnd(width);
-console.log(`${pad('figure', 30)} ${pad('target', 13)} ${'measured'.padStart(12)}  result`);
+// The columns of the window driver's table, which bench/run.sh prints with this one.
+console.log(`${pad('figure', 36)} ${pad('target', 16)} ${pad('measured', 13)} result`);
 for (const [figure, target, value, unit, pass] of rows) {
-  console.log(`${pad(figure, 30)} ${pad(target, 13)} ${value.toFixed(2).padStart(9)} ${pad(unit, 3)} ${pass ? 'pass' : 'FAIL'}`);
+  console.log(`${pad(figure, 36)} ${pad(target, 16)} ${value.toFixed(2).padStart(8)} ${pad(unit, 4)} ${pass ? 'pass' : 'FAIL'}`);
 }
 for (const note of notes) console.log(note);
