@@ -2,7 +2,8 @@
 # Runs every benchmark and prints one table: figure, target, measured, pass or fail.
 # The tick costs run headless, each as a multiple of one copy of the stage buffer measured
 # in the same run; the window's figures come from the real window under a virtual
-# display. Takes about a minute.
+# display; the web page's, per browser engine, against two floor pages measured in the
+# same run (bench/web_bench.mjs). Takes about six minutes, most of it in the browsers.
 #
 # It measures the build a user gets: build/, configured as tools/run.sh configures it,
 # with the project's default build type.
@@ -18,7 +19,9 @@ window=$(xvfb-run -a -s "-screen 0 1024x768x24" build/bin/window_driver 2>/dev/n
 # The same window on a screen scaled twice, as a laptop's is.
 scaled=$(QT_SCALE_FACTOR=2 xvfb-run -a -s "-screen 0 2400x1800x24" build/bin/window_driver 2>/dev/null |
   grep -E '^(CPU|peak)')
-web=$(tools/build-web.sh >/dev/null && node bench/web_bench.mjs build-web/site)
+# WebKitGTK draws into a real window: the web bench runs under a virtual display.
+web=$(tools/build-web.sh >/dev/null &&
+      xvfb-run -a -s "-screen 0 1280x1024x24" node bench/web_bench.mjs build-web/site)
 printf '%s\n' "$ticks" | sed '/^(/d'
 printf '%s\n' "$window" "$scaled" "$web" | sed '/^figure/d;/^(/d'
 printf '%s\n' "$ticks" "$window" "$web" | sed -n '/^(/p'

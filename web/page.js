@@ -147,10 +147,21 @@
     document.getElementById('no-wasm').hidden = false;
   }
 
-  // ?seed=N makes every reseed follow from N, as the trace tool's --seed does.
+  // ?seed=N makes every reseed follow from N, as the trace tool's --seed does. Anything
+  // else there is said on a line under the menu bar and in the console, and the page plays
+  // as it does without a seed.
+  const notice = document.getElementById('notice');
   function seedFromUrl() {
     const text = new URLSearchParams(location.search).get('seed');
-    if (text === null || !/^[0-9]+$/.test(text) || BigInt(text) >= 2n ** 64n) return null;
+    if (text === null) return null;
+    if (!/^[0-9]+$/.test(text) || BigInt(text) >= 2n ** 64n) {
+      const words = `seed «${text}» — не целое число от 0 до 2⁶⁴ − 1, поэтому прогон не повторится.`;
+      notice.textContent = words;
+      notice.title = words;
+      notice.hidden = false;
+      console.warn(words);
+      return null;
+    }
     const seed = BigInt(text);
     return { high: Number(seed >> 32n), low: Number(seed & 0xffffffffn) };
   }
@@ -168,10 +179,11 @@
   }
 
   // The largest whole number of device pixels per stage pixel that fits under the menu
-  // bar, at least 1, centred.
+  // bar (and the notice, when there is one), at least 1, centred.
   function placeStage() {
     const ratio = window.devicePixelRatio || 1;
-    const top = onDevicePixel(bar.getBoundingClientRect().bottom, ratio, true);
+    const above = notice.hidden ? bar : notice;
+    const top = onDevicePixel(above.getBoundingClientRect().bottom, ratio, true);
     const width = Math.floor(document.documentElement.clientWidth * ratio);
     const height = Math.floor((window.innerHeight - top) * ratio);
     const k = Math.max(1, Math.min(Math.floor(width / stage.width), Math.floor(height / stage.height)));
@@ -194,14 +206,26 @@
     watchRatio();
   }
 
+  // The stage is an image to a screen reader, named after the scene it plays: the caption
+  // of the scene's item in "Меню".
+  function nameStage(scene) {
+    stage.setAttribute('aria-label', bar.querySelector(`[data-scene="${scene}"]`).textContent);
+  }
+
   function run(module) {
     const seed = seedFromUrl();
     module._animatsiya_start(seed ? 1 : 0, seed ? seed.high : 0, seed ? seed.low : 0,
                              performance.now());
+    nameStage(module._animatsiya_scene());
     stage.hidden = false;
     watchPlacement();
 
-    const context = stage.getContext('2d', { alpha: false });
+    // The page writes the stage's pixels from memory and never draws, so the canvas is
+    // kept in memory too (willReadFrequently) rather than on the GPU: WebKitGTK then puts
+    // the rectangles for a fraction of what its GPU canvas costs it, and Chromium and
+    // Firefox cost the same either way (bench/web_bench.mjs --puts). One put a rectangle:
+    // a bounding box puts more pixels than it saves calls in every engine.
+    const context = stage.getContext('2d', { alpha: false, willReadFrequently: true });
     context.imageSmoothingEnabled = false;
     // A view of the module's canvas-ordered stage picture: putting a rectangle of it copies
     // that rectangle alone. The module's memory never grows, so the view stays valid.
@@ -235,13 +259,14 @@
     requestAnimationFrame(frame);
 
     // A command comes after the ticks that fell due before it.
-    const commands = {
-      scene: (k) => module._animatsiya_choose_scene(k, performance.now()),
-      speed: (name) => module._animatsiya_choose_speed(name === 'fast' ? 1 : 0, performance.now()),
-    };
     onChoose = (item) => {
-      if (item.dataset.scene) commands.scene(Number(item.dataset.scene));
-      if (item.dataset.speed) commands.speed(item.dataset.speed);
+      if (item.dataset.scene) {
+        module._animatsiya_choose_scene(Number(item.dataset.scene), performance.now());
+        nameStage(module._animatsiya_scene());
+      }
+      if (item.dataset.speed) {
+        module._animatsiya_choose_speed(item.dataset.speed === 'fast' ? 1 : 0, performance.now());
+      }
     };
 
     // For tests: what the page has done, read-only.
@@ -256,9 +281,29 @@
     });
   }
 
+  // Where the module's WebAssembly is: inside the page itself when it is the one-file
+  // edition, else in the file the module's script names (its name carries a hash of its
+  // contents).
+  function moduleOptions() {
+    const inline = document.getElementById('animatsiya-wasm');
+    if (inline) {
+      return { wasmBinary: Uint8Array.from(atob(inline.textContent.trim()), (c) => c.charCodeAt(0)) };
+    }
+    const wasm = document.querySelector('script[data-wasm]').dataset.wasm;
+    return { locateFile: () => wasm };
+  }
+
+  // After one visit the site opens and plays without the network (see service-worker.js).
+  // A page opened from disk has no worker and needs none.
+  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+    navigator.serviceWorker.register('service-worker.js').catch((error) => {
+      console.warn(`Анимация не сохранится для работы без сети: ${error.message}`);
+    });
+  }
+
   if (typeof WebAssembly !== 'object' || typeof createAnimatsiya !== 'function') {
     showMessage();
     return;
   }
-  createAnimatsiya().then(run, showMessage);
+  createAnimatsiya(moduleOptions()).then(run, showMessage);
 })();

@@ -1,6 +1,8 @@
 // Writes the page's generated files: index.html from its template, with the title and the
-// menu bar made from the one list of captions, and the favicon drawn from the UFO as the
-// window's icon is. The web build runs it under Node.
+// menu bar made from the one list of captions; the web app manifest with the same title;
+// and the favicon and the installed app's icons, drawn from the UFO as the window's icon
+// is. The web build runs it under Node; web/make_site.mjs then gives the files their
+// final names.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -8,16 +10,22 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/icon_raster.h"
 #include "app/menus.h"
 #include "pixels/geometry.h"
 #include "web/png_file.h"
+#include "web/json_string.h"
 
 namespace animatsiya {
 namespace {
 
 constexpr int kFaviconSize = 72;
+// The sizes an installed web app asks for: the launcher's and the splash screen's.
+constexpr int kAppIconSizes[] = {192, 512};
+constexpr std::string_view kBackgroundColour = "#efefef";
 
 std::string Escaped(std::string_view text) {
   std::string out;
@@ -60,6 +68,31 @@ std::string MenuBar() {
   }
   return "<ul role=\"menubar\" aria-label=\"" + Escaped(kWindowTitle) + "\">\n" +
          Menu(kSceneMenuCaption, true, scenes) + Menu(kSpeedMenuCaption, false, speeds) + "</ul>";
+}
+
+std::string IconName(int size) { return "icon-" + std::to_string(size) + ".png"; }
+
+// What a browser needs to offer to install the page as an app of its own.
+std::string Manifest() {
+  std::string icons;
+  for (const int size : kAppIconSizes) {
+    const std::string side = std::to_string(size);
+    if (!icons.empty()) icons += ",\n";
+    icons += "    {\"src\": " + JsonString(IconName(size)) + ", \"sizes\": \"" + side + "x" + side +
+             "\", \"type\": \"image/png\"}";
+  }
+  const std::string title = JsonString(kWindowTitle);
+  const std::string colour = JsonString(kBackgroundColour);
+  return "{\n"
+         "  \"name\": " + title + ",\n"
+         "  \"short_name\": " + title + ",\n"
+         "  \"lang\": \"ru\",\n"
+         "  \"start_url\": \"./\",\n"
+         "  \"scope\": \"./\",\n"
+         "  \"display\": \"standalone\",\n"
+         "  \"background_color\": " + colour + ",\n"
+         "  \"theme_color\": " + colour + ",\n"
+         "  \"icons\": [\n" + icons + "\n  ]\n}\n";
 }
 
 bool Replace(std::string& text, std::string_view placeholder, const std::string& value) {
@@ -105,9 +138,17 @@ int main(int argc, char** argv) {
   }
   if (!WriteFile(directory + "/index.html", html)) return Fail("cannot write index.html");
 
-  const std::optional<Raster> icon = AppIconRaster(kFaviconSize);
-  if (!icon || !WriteFile(directory + "/favicon.png", EncodePng(*icon))) {
-    return Fail("cannot write favicon.png");
+  if (!WriteFile(directory + "/manifest.webmanifest", Manifest())) {
+    return Fail("cannot write manifest.webmanifest");
+  }
+
+  std::vector<std::pair<std::string, int>> icons = {{"favicon.png", kFaviconSize}};
+  for (const int size : kAppIconSizes) icons.emplace_back(IconName(size), size);
+  for (const auto& [name, size] : icons) {
+    const std::optional<Raster> icon = AppIconRaster(size);
+    if (!icon || !WriteFile(directory + "/" + name, EncodePng(*icon))) {
+      return Fail("cannot write " + name);
+    }
   }
   return 0;
 }

@@ -4,38 +4,36 @@
 //   web_page_judge menus                   the title and menus as JSON, from the one table
 //   web_page_judge scene K SHOT.png X Y    the stage at device pixel (X, Y) looks like scene K
 //   web_page_judge palette SHOT.png X Y W H  the rectangle holds only the artwork's colours
+//   web_page_judge same SHOT.png X Y FRAME   the stage at (X, Y) shows FRAME's pixels exactly
 #include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "app/menus.h"
 #include "tests/e2e/scene_looks.h"
 #include "tests/e2e/stage_shot.h"
+#include "web/json_string.h"
 
 namespace {
 
 using namespace animatsiya;
 
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 int Menus() {
   std::string scenes, speeds;
-  for (const std::string_view caption : kSceneCaptions) scenes += (scenes.empty() ? "" : ",") + Json(caption);
-  for (const SpeedItem& item : kSpeedItems) speeds += (speeds.empty() ? "" : ",") + Json(item.caption);
-  std::cout << "{\"title\":" << Json(kWindowTitle) << ",\"menus\":[{\"caption\":"
-            << Json(kSceneMenuCaption) << ",\"items\":[" << scenes << "]},{\"caption\":"
-            << Json(kSpeedMenuCaption) << ",\"items\":[" << speeds << "]}]}\n";
+  for (const std::string_view caption : kSceneCaptions) {
+    scenes += (scenes.empty() ? "" : ",") + JsonString(caption);
+  }
+  for (const SpeedItem& item : kSpeedItems) {
+    speeds += (speeds.empty() ? "" : ",") + JsonString(item.caption);
+  }
+  std::cout << "{\"title\":" << JsonString(kWindowTitle) << ",\"menus\":[{\"caption\":"
+            << JsonString(kSceneMenuCaption) << ",\"items\":[" << scenes << "]},{\"caption\":"
+            << JsonString(kSpeedMenuCaption) << ",\"items\":[" << speeds << "]}]}\n";
   return 0;
 }
 
@@ -69,8 +67,29 @@ int main(int argc, char** argv) {
       }
       return Judge(foreign == 0 ? "" : std::to_string(foreign) + " pixels outside the palette");
     }
+    if (args.size() == 5 && args[0] == "same") {
+      const QImage shot = QImage(QString::fromStdString(args[1])).convertToFormat(QImage::Format_RGB32);
+      const QImage frame = QImage(QString::fromStdString(args[4])).convertToFormat(QImage::Format_RGB32);
+      if (frame.isNull() || shot.isNull()) throw std::runtime_error("unreadable picture");
+      const int left = number(2), top = number(3);
+      long differ = 0;
+      std::string first;
+      for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+          const QRgb seen = shot.valid(left + x, top + y) ? shot.pixel(left + x, top + y) : 0;
+          if ((seen & 0xffffff) == (frame.pixel(x, y) & 0xffffff)) continue;
+          if (differ++ == 0) {
+            first = " (first at " + std::to_string(x) + ", " + std::to_string(y) + ": " +
+                    QString::number(seen & 0xffffff, 16).toStdString() + " for " +
+                    QString::number(frame.pixel(x, y) & 0xffffff, 16).toStdString() + ")";
+          }
+        }
+      }
+      return Judge(differ == 0 ? "" : std::to_string(differ) + " pixels differ" + first);
+    }
   } catch (const std::exception&) {
   }
-  std::cerr << "usage: web_page_judge menus | scene K SHOT.png X Y | palette SHOT.png X Y W H\n";
+  std::cerr << "usage: web_page_judge menus | scene K SHOT.png X Y | palette SHOT.png X Y W H"
+               " | same SHOT.png X Y FRAME\n";
   return 2;
 }
