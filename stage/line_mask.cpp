@@ -46,21 +46,15 @@ void LineMask::AddDamage(Damage& damage) {
     const int first = std::min(held_[b].first, seenHeld_[b].first);
     const int last = std::max(held_[b].last, seenHeld_[b].last);
     if (last < 0) continue;
-    // The band's changed bits together, and its first and last row with a change.
+    // The band's changed bits together.
     std::array<Word, kWordsPerRow> changed{};
-    int top = kStageHeight;
-    int bottom = 0;
-    for (int y = b * kBandRows; y < std::min(kStageHeight, (b + 1) * kBandRows); ++y) {
-      Word row = 0;
+    const int top = b * kBandRows;
+    const int bottom = std::min(kStageHeight, top + kBandRows);
+    for (int y = top; y < bottom; ++y) {
       for (int w = first; w <= last; ++w) {
-        const Word change = bits_[y][w] ^ seen_[y][w];
-        changed[w] |= change;
-        row |= change;
+        changed[w] |= bits_[y][w] ^ seen_[y][w];
         seen_[y][w] = bits_[y][w];
       }
-      if (row == 0) continue;
-      top = std::min(top, y);
-      bottom = y + 1;
     }
     seenHeld_[b] = held_[b];
     // Each run of words with a change, from its first changed column to its last.

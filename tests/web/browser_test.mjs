@@ -168,9 +168,17 @@ async function showsTrace(page, seed, script, label) {
     input: `${script}frame ${frame}\n`, stdio: ['pipe', 'ignore', 'inherit'], env: judgeEnv,
   });
   const box = await stageBox(page);
-  const shot = await shoot(page, label);
-  const problem = runJudge(['same', shot, String(box.x), String(box.y), frame]);
-  if (problem !== '') assert.fail(`${label}: ${problem}, against the trace tool after "${script.trim().replaceAll('\n', '; ')}" (${keepShot(label)})`);
+  // The page's clock stands still, so what it shows no longer changes; an engine may still
+  // be a frame behind in showing the canvas (WebKitGTK is, now and then), so the screen is
+  // looked at again until it shows the frame or the looks run out.
+  let problem = '';
+  for (let look = 0; look < kLooks; ++look) {
+    if (look > 0) await pause(200);
+    const shot = await shoot(page, label);
+    problem = runJudge(['same', shot, String(box.x), String(box.y), frame]);
+    if (problem === '') return;
+  }
+  assert.fail(`${label}: ${problem}, against the trace tool after "${script.trim().replaceAll('\n', '; ')}" (${keepShot(label)})`);
 }
 
 test('the title and the menus show the captions in order, as a menu bar with menu items', async (t) => {
