@@ -22,16 +22,20 @@ Word Bits(int w, int begin, int end) {
 
 }  // namespace
 
-void LineMask::Paint(int x1, int y1, int x2, int y2) {
-  notes_.push_back({false, {}, x1, y1, x2, y2});
+void LineMask::Take(const Note& note) {
+  // Every scene that draws clears first, so a step's notes are few; should they pile up
+  // all the same, they are carried out rather than kept.
+  if (notes_.size() >= kMostNotes) CarryOut();
+  notes_.push_back(note);
 }
 
+void LineMask::Paint(int x1, int y1, int x2, int y2) { Take({false, {}, x1, y1, x2, y2}); }
+
 void LineMask::Wipe(const Rect& r) {
-  // Most steps wipe where no line was ever painted: scenes 2 to 4 draw none.
-  if (notes_.empty() && std::all_of(held_.begin(), held_.end(), [](Held h) { return h.last < 0; })) {
-    return;
-  }
-  notes_.push_back({true, r, 0, 0, 0, 0});
+  // Most steps wipe where no line stands or is yet to be painted: scenes 2 to 4 draw none.
+  const bool noBits = cleared_ || std::all_of(held_.begin(), held_.end(), [](Held h) { return h.last < 0; });
+  if (notes_.empty() && noBits) return;
+  Take({true, r, 0, 0, 0, 0});
 }
 
 void LineMask::Clear() {

@@ -45,6 +45,8 @@ class LineMask {
     Rect rect;  // the wipe's
     int x1, y1, x2, y2;  // the line's
   };
+  static constexpr std::size_t kMostNotes = 4096;
+  void Take(const Note& note);
   void CarryOut() const;
   void PaintNow(int x1, int y1, int x2, int y2) const;
   // Sets columns [begin, end) of row y; clears r.
