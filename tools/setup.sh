@@ -8,12 +8,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 mapfile -t wanted < <(cat "$@" | grep -v '^\s*#' | grep -v '^\s*$')
 # A package that an installed one provides counts as installed (npm comes with some
 # builds of nodejs).
-mapfile -t provided < <(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+declare -A provided=()
+while read -r name; do
+  [ -n "$name" ] && provided[$name]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
   awk -F'|' '$1 ~ /^ii/ && $2 != "" {print $2}' | tr ',' '\n' | sed 's/([^)]*)//g; s/^ *//; s/ *$//')
 missing=()
 for package in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' && continue
-  printf '%s\n' "${provided[@]}" | grep -qx "$package" && continue
+  # Read whole: grep -q would stop reading early, and pipefail count the writer's broken pipe.
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] && continue
+  [ -n "${provided[$package]:-}" ] && continue
   missing+=("$package")
 done
 # dpkg's and npm's lines go to a log, shown only if something fails; errors, and su's
