@@ -63,16 +63,6 @@ void Damage::Add(const Rect& r) {
   bottom_ = std::max(bottom_, last + 1);
 }
 
-void Damage::Add(const Damage& other) {
-  for (int b = other.top_; b < other.bottom_; ++b) {
-    for (int i = 0; i < other.bands_[b].count; ++i) AddRun(bands_[b], other.bands_[b].runs[i]);
-  }
-  if (!other.empty()) {
-    top_ = std::min(top_, other.top_);
-    bottom_ = std::max(bottom_, other.bottom_);
-  }
-}
-
 void Damage::Clear() {
   for (int b = top_; b < bottom_; ++b) bands_[b].count = 0;
   top_ = kBands;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -18,21 +17,12 @@ class Damage {
 
   // r is clipped to the stage.
   void Add(const Rect& r);
-  void Add(const Damage& other);
   void Clear();
   bool empty() const { return top_ >= bottom_; }
 
   // Disjoint rectangles that hold every damaged pixel, from the top down; runs of the same
   // columns that meet from band to band go down as one rectangle.
   std::vector<Rect> Rects() const;
-
-  // Calls f with each run of each band as a rectangle, from the top down.
-  template <typename F>
-  void ForEachBandRect(F f) const {
-    for (int b = top_; b < bottom_; ++b) {
-      for (int i = 0; i < bands_[b].count; ++i) f(RectOf(bands_[b].runs[i]));
-    }
-  }
 
  private:
   static constexpr int kBands = (kStageHeight + kBandRows - 1) / kBandRows;

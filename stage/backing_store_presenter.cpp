@@ -10,8 +10,6 @@
 namespace animatsiya {
 namespace {
 
-bool IsWhole(qreal ratio) { return std::abs(ratio - std::round(ratio)) < 1e-6; }
-
 // The image's pixels are the stage's 0xAARRGGBB words as they are.
 bool TakesWords(const QImage& image) {
   return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
@@ -43,7 +41,7 @@ bool BackingStorePresenter::Present(const Stage& stage, const std::vector<Rect>&
   // device pixels, the logical rectangle holds the device one exactly; at a fractional
   // ratio Qt rounds it its own way, so a logical pixel more is taken all round.
   QRegion logical;
-  const int margin = IsWhole(ratio) ? 0 : 1;
+  const int margin = IsWholeRatio(ratio) ? 0 : 1;
   const auto addDevice = [&](const QRect& device) {
     const QRectF exact(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio);
     logical += exact.toAlignedRect().adjusted(-margin, -margin, margin, margin);

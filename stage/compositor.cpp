@@ -66,8 +66,8 @@ constexpr Pixel ToRgba(Pixel p) {
 }
 
 // Writes count pixels to the k rows of the target from out on, pitch bytes apart, in the
-// target's order, each pixel k times across. The order and the common factors are
-// constants here, so that the loop is a few plain stores a pixel; twice across and down, as
+// target's order, each pixel k times across. The order and the factors of most screens
+// are constants here, so that the loop is a few plain stores a pixel; twice across and down, as
 // on most scaled screens, a pixel and its copy go as one 64-bit word to both rows at once.
 template <PixelOrder Order, int K>
 void PutTimes(const Pixel* from, int count, std::uint8_t* out, std::ptrdiff_t pitch, int k) {
@@ -95,7 +95,6 @@ void PutInOrder(const Pixel* from, int count, std::uint8_t* out, std::ptrdiff_t 
   switch (factor) {
     case 1: return PutTimes<Order, 1>(from, count, out, pitch, factor);
     case 2: return PutTimes<Order, 2>(from, count, out, pitch, factor);
-    case 3: return PutTimes<Order, 3>(from, count, out, pitch, factor);
     default: return PutTimes<Order, 0>(from, count, out, pitch, factor);
   }
 }

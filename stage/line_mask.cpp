@@ -93,14 +93,12 @@ void LineMask::CarryOut() const {
       const Rect c = Intersect(note.rect, kStageRect);
       if (!c.empty()) Unset(c);
       drawn_.clear();
-      drawnColumns_.clear();
     } else {
       PaintNow(note.x1, note.y1, note.x2, note.y2);
     }
   }
   notes_.clear();
   drawn_.clear();
-  drawnColumns_.clear();
 }
 
 void LineMask::Hold(int y, int begin, int end) const {
@@ -112,7 +110,14 @@ void LineMask::Hold(int y, int begin, int end) const {
 void LineMask::Set(int y, int begin, int end) const {
   Hold(y, begin, end);
   Word* row = bits_[y].data();
-  for (int w = begin / kBits; w <= (end - 1) / kBits; ++w) row[w] |= Bits(w, begin, end);
+  const int first = begin / kBits;
+  const int last = (end - 1) / kBits;
+  if (first == last) {
+    // Most runs of a beam are a pixel or three, within one word.
+    row[first] |= (kAll << (begin % kBits)) & (kAll >> (kBits - 1 - (end - 1) % kBits));
+    return;
+  }
+  for (int w = first; w <= last; ++w) row[w] |= Bits(w, begin, end);
 }
 
 void LineMask::Unset(const Rect& r) const {
@@ -136,35 +141,18 @@ void LineMask::PaintNow(int x1, int y1, int x2, int y2) const {
   const std::uint64_t key = bits(x1) << 48 | bits(y1) << 32 | bits(x2) << 16 | bits(y2);
   if (std::find(drawn_.begin(), drawn_.end(), key) != drawn_.end()) return;
   drawn_.push_back(key);
-  const int top = std::clamp(std::min(y1, y2), 0, kStageHeight - 1);
-  const int bottom = std::clamp(std::max(y1, y2), 0, kStageHeight - 1);
-
   if (x1 == x2) {
-    // A column: the crosshair paints dozens of them down the whole stage, a row apart at
-    // their ends. Where one painted since the last wipe stands in the same column, only the
-    // rows it lacks are painted.
-    const Rect column{x1, top, 1, bottom - top + 1};
-    const auto paint = [this, x = x1](int from, int to) {
-      if (from >= to) return;
-      const Word bit = Word{1} << (x % kBits);
-      for (int y = from; y < to; ++y) bits_[y][x / kBits] |= bit;
-      for (int b = from / kBandRows; b <= (to - 1) / kBandRows; ++b) Hold(b * kBandRows, x, x + 1);
-    };
-    const auto same = std::find_if(drawnColumns_.begin(), drawnColumns_.end(), [&](const Rect& c) {
-      return c.x == column.x && column.y <= c.bottom() && column.bottom() >= c.y;
-    });
-    if (same != drawnColumns_.end()) {
-      paint(column.y, same->y);
-      paint(same->bottom(), column.bottom());
-      *same = BoundingBox(*same, column);
-    } else {
-      paint(column.y, column.bottom());
-      drawnColumns_.push_back(column);
-    }
+    // A column: the crosshair paints dozens of them down the whole stage.
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), kStageHeight - 1) + 1;
+    const Word bit = Word{1} << (x1 % kBits);
+    for (int y = top; y < bottom; ++y) bits_[y][x1 / kBits] |= bit;
+    for (int b = top / kBandRows; b <= (bottom - 1) / kBandRows; ++b) Hold(b * kBandRows, x1, x1 + 1);
     return;
   }
   if (y1 == y2) {
-    // A row: the crosshair's other half.
+    // A row, as the crosshair's: one run, which the flat way below, counting by the fall,
+    // cannot work out.
     Set(y1, std::max(std::min(x1, x2), 0), std::min(std::max(x1, x2), kStageWidth - 1) + 1);
     return;
   }
@@ -173,14 +161,7 @@ void LineMask::PaintNow(int x1, int y1, int x2, int y2) const {
     if (y < 0 || y >= kStageHeight) return;
     from = std::max(from, 0);
     to = std::min(to, kStageWidth - 1);
-    if (from > to) return;
-    if (from / kBits == to / kBits) {
-      // Most rows of a beam are a pixel or three.
-      bits_[y][from / kBits] |= (kAll << (from % kBits)) & (kAll >> (kBits - 1 - to % kBits));
-      Hold(y, from, to + 1);
-    } else {
-      Set(y, from, to + 1);
-    }
+    if (from <= to) Set(y, from, to + 1);
   };
   const int dx = std::abs(x2 - x1);
   const int fall = std::abs(y2 - y1);

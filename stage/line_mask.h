@@ -73,7 +73,6 @@ class LineMask {
   // Lines painted since the last wipe, their pixel end points packed in one word: the
   // beams and the crosshair draw the same pixel line over and over, one twip apart.
   mutable std::vector<std::uint64_t> drawn_;
-  mutable std::vector<Rect> drawnColumns_;  // the columns among them, each joined with its repeats
 };
 
 }  // namespace animatsiya

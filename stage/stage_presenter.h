@@ -20,6 +20,11 @@ struct StagePlacement {
 };
 StagePlacement PlaceStage(QSize deviceArea);
 
+// Whether a device pixel ratio is a whole number, rounding errors of fractional scales
+// aside: only then is a logical pixel a block of whole device pixels.
+inline constexpr qreal kRatioSlack = 1e-6;
+bool IsWholeRatio(qreal ratio);
+
 // One way of showing the stage in its own window: it composes rectangles of the stage
 // straight into memory that the window system reads, and has them shown.
 class StagePresenter {

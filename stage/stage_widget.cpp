@@ -15,12 +15,9 @@ namespace {
 constexpr int kChromeWidth = 32;
 constexpr int kChromeHeight = 96;
 
-// Rounding errors of fractional scales must not move a whole device pixel.
-constexpr qreal kSlack = 1e-6;
-
-bool IsWhole(qreal ratio) { return std::abs(ratio - std::round(ratio)) < kSlack; }
-
 }  // namespace
+
+bool IsWholeRatio(qreal ratio) { return std::abs(ratio - std::round(ratio)) < kRatioSlack; }
 
 void UseWholePixelScaling() {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
@@ -99,9 +96,9 @@ StagePlacement StageWidget::PlacementInWindow() const {
 QSize StageWidget::LogicalSizeFor(int factor) const {
   const qreal ratio = devicePixelRatioF();
   // At a fractional scale the window's device size is rounded and may fall short by one.
-  const int slack = IsWhole(ratio) ? 0 : 1;
-  return QSize(static_cast<int>(std::ceil((kStageWidth * factor + slack) / ratio - kSlack)),
-               static_cast<int>(std::ceil((kStageHeight * factor + slack) / ratio - kSlack)));
+  const int slack = IsWholeRatio(ratio) ? 0 : 1;
+  return QSize(static_cast<int>(std::ceil((kStageWidth * factor + slack) / ratio - kRatioSlack)),
+               static_cast<int>(std::ceil((kStageHeight * factor + slack) / ratio - kRatioSlack)));
 }
 
 QSize StageWidget::sizeHint() const {

@@ -1,6 +1,5 @@
 #include "stage/wayland_presenter.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -44,8 +43,8 @@ const wl_registry_listener kRegistryListener = {
 // where the window's ratio is the surface's scale.
 int SurfaceScale(const QWindow& window) {
   const qreal scale = window.handle() != nullptr ? window.handle()->devicePixelRatio() : 0;
-  if (scale < 1 || std::abs(scale - std::round(scale)) > 1e-6) return 0;
-  if (std::abs(window.devicePixelRatio() - scale) > 1e-6) return 0;
+  if (scale < 1 || !IsWholeRatio(scale)) return 0;
+  if (std::abs(window.devicePixelRatio() - scale) > kRatioSlack) return 0;
   return static_cast<int>(std::round(scale));
 }
 
@@ -67,7 +66,7 @@ WaylandPresenter::WaylandPresenter(QWindow& window, wl_display* display, wl_surf
     : window_(window), display_(display), surface_(surface) {}
 
 WaylandPresenter::~WaylandPresenter() {
-  for (auto& buffer : buffers_) Drop(*buffer);
+  buffers_.clear();
   if (shm_ != nullptr) wl_shm_destroy(shm_);
   if (queue_ != nullptr) wl_event_queue_destroy(queue_);
 }
@@ -87,34 +86,23 @@ bool WaylandPresenter::Bind() {
 }
 
 std::unique_ptr<WaylandPresenter::Buffer> WaylandPresenter::MakeBuffer(QSize size) {
-  auto made = std::make_unique<Buffer>();
   const int stride = size.width() * static_cast<int>(sizeof(Pixel));
-  made->bytes = static_cast<std::size_t>(stride) * size.height();
-  const int file = memfd_create("animatsiya-stage", MFD_CLOEXEC);
-  if (file < 0) return nullptr;
-  void* pixels = MAP_FAILED;
-  if (ftruncate(file, static_cast<off_t>(made->bytes)) == 0) {
-    pixels = mmap(nullptr, made->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-  }
-  if (pixels == MAP_FAILED) {
-    close(file);
-    return nullptr;
-  }
-  made->pixels = static_cast<std::uint8_t*>(pixels);
-  wl_shm_pool* pool = wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(made->bytes));
+  const std::size_t bytes = static_cast<std::size_t>(stride) * size.height();
+  auto made = std::make_unique<Buffer>();
+  made->pixels = SharedPixels::Make(bytes);
+  if (made->pixels == nullptr) return nullptr;
+  const int file = made->pixels->TakeFile();
+  wl_shm_pool* pool = wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(bytes));
+  close(file);
   made->buffer = wl_shm_pool_create_buffer(pool, 0, size.width(), size.height(), stride,
                                            WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
-  close(file);
   wl_buffer_add_listener(made->buffer, &kBufferListener, &made->busy);
   return made;
 }
 
-void WaylandPresenter::Drop(Buffer& buffer) {
-  if (buffer.buffer != nullptr) wl_buffer_destroy(buffer.buffer);
-  if (buffer.pixels != nullptr) munmap(buffer.pixels, buffer.bytes);
-  buffer.buffer = nullptr;
-  buffer.pixels = nullptr;
+WaylandPresenter::Buffer::~Buffer() {
+  if (buffer != nullptr) wl_buffer_destroy(buffer);
 }
 
 bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& changed,
@@ -122,7 +110,6 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
   const int scale = SurfaceScale(window_);
   if (scale == 0) return false;
   if (place.area.size() != size_) {
-    for (auto& buffer : buffers_) Drop(*buffer);
     buffers_.clear();
     last_ = nullptr;
     size_ = place.area.size();
@@ -148,7 +135,7 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
 
   const int k = place.factor;
   const int stride = size_.width() * static_cast<int>(sizeof(Pixel));
-  const PixelTarget target{buffer.pixels, stride, size_.width(), size_.height(),
+  const PixelTarget target{buffer.pixels->data(), stride, size_.width(), size_.height(),
                            PixelOrder::Argb32, place.rect.x(), place.rect.y(), k};
   const bool canDamageBuffer =
       wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
@@ -171,14 +158,14 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
   const auto copy = [&](const QRect& d) {
     for (int y = d.top(); y <= d.bottom(); ++y) {
       const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + d.x() * static_cast<int>(sizeof(Pixel));
-      std::memcpy(buffer.pixels + at, last_->pixels + at, static_cast<std::size_t>(d.width()) * sizeof(Pixel));
+      std::memcpy(buffer.pixels->data() + at, last_->pixels->data() + at, static_cast<std::size_t>(d.width()) * sizeof(Pixel));
     }
   };
   const bool fromLast = last_ != nullptr && last_ != &buffer;
   if (buffer.whole && !(fromLast && !whole)) {
     for (const QRect& b : QRegion(place.area) - QRegion(place.rect)) {
       for (int y = b.top(); y <= b.bottom(); ++y) {
-        auto* row = reinterpret_cast<Pixel*>(buffer.pixels + static_cast<std::ptrdiff_t>(y) * stride);
+        auto* row = reinterpret_cast<Pixel*>(buffer.pixels->data() + static_cast<std::ptrdiff_t>(y) * stride);
         std::fill(row + b.left(), row + b.right() + 1, border | 0xFF000000u);
       }
     }

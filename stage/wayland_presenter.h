@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pixels/damage.h"
+#include "stage/shared_pixels.h"
 #include "stage/stage_presenter.h"
 
 struct wl_buffer;
@@ -38,9 +39,9 @@ class WaylandPresenter : public StagePresenter {
 
  private:
   struct Buffer {
+    ~Buffer();
     wl_buffer* buffer = nullptr;
-    std::uint8_t* pixels = nullptr;
-    std::size_t bytes = 0;
+    std::unique_ptr<SharedPixels> pixels;
     bool busy = false;  // the compositor holds it
     bool whole = true;  // everything is owed: it is new, or the window changed
     Damage owed;        // stage pixels that changed in frames since it was last shown
@@ -49,7 +50,6 @@ class WaylandPresenter : public StagePresenter {
   WaylandPresenter(QWindow& window, wl_display* display, wl_surface* surface);
   bool Bind();
   std::unique_ptr<Buffer> MakeBuffer(QSize size);
-  static void Drop(Buffer& buffer);
 
   QWindow& window_;
   wl_display* display_;

@@ -1,7 +1,5 @@
 #include "stage/x11_presenter.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -102,24 +100,14 @@ X11Presenter::~X11Presenter() {
 
 bool X11Presenter::MakeSegment(int k) {
   DropSegment();
-  bytes_ = static_cast<std::size_t>(kStageWidth) * k * kStageHeight * k * sizeof(Pixel);
-  const int file = memfd_create("animatsiya-stage", MFD_CLOEXEC);
-  if (file < 0) return false;
-  void* pixels = MAP_FAILED;
-  if (ftruncate(file, static_cast<off_t>(bytes_)) == 0) {
-    pixels = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-  }
-  if (pixels == MAP_FAILED) {
-    close(file);
-    return false;
-  }
-  pixels_ = static_cast<std::uint8_t*>(pixels);
+  pixels_ = SharedPixels::Make(static_cast<std::size_t>(kStageWidth) * k * kStageHeight * k * sizeof(Pixel));
+  if (pixels_ == nullptr) return false;
   factor_ = k;
   // The request takes the descriptor and closes it. Asked once with a round trip: a server
   // on another machine cannot take it.
   segment_ = xcb_generate_id(connection_);
-  xcb_generic_error_t* error =
-      xcb_request_check(connection_, xcb_shm_attach_fd_checked(connection_, segment_, file, 1));
+  xcb_generic_error_t* error = xcb_request_check(
+      connection_, xcb_shm_attach_fd_checked(connection_, segment_, pixels_->TakeFile(), 1));
   if (error != nullptr) {
     std::free(error);
     segment_ = 0;
@@ -131,9 +119,8 @@ bool X11Presenter::MakeSegment(int k) {
 
 void X11Presenter::DropSegment() {
   if (segment_ != 0) xcb_shm_detach(connection_, segment_);
-  if (pixels_ != nullptr) munmap(pixels_, bytes_);
   segment_ = 0;
-  pixels_ = nullptr;
+  pixels_.reset();
   factor_ = 0;
 }
 
@@ -145,7 +132,7 @@ bool X11Presenter::Present(const Stage& stage, const std::vector<Rect>& rects,
     whole = true;  // a new segment holds nothing yet
   }
   const int width = kStageWidth * k;
-  const PixelTarget target{pixels_, width * static_cast<std::ptrdiff_t>(sizeof(Pixel)), width,
+  const PixelTarget target{pixels_->data(), width * static_cast<std::ptrdiff_t>(sizeof(Pixel)), width,
                            kStageHeight * k, PixelOrder::Argb32, 0, 0, k};
   const auto send = [&](const Rect& r) {
     stage.Compose(r, target);

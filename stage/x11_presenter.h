@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "stage/shared_pixels.h"
 #include "stage/stage_presenter.h"
 
 struct xcb_connection_t;
@@ -42,8 +43,7 @@ class X11Presenter : public StagePresenter {
   std::uint8_t depth_;
   std::uint32_t gc_ = 0;
   std::uint32_t segment_ = 0;  // as the server knows it
-  std::uint8_t* pixels_ = nullptr;
-  std::size_t bytes_ = 0;
+  std::unique_ptr<SharedPixels> pixels_;
   int factor_ = 0;  // of the stage in the segment
 };
 

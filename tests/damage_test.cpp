@@ -41,14 +41,12 @@ TEST(DamageTest, RectanglesCoverWhatWasAddedOnceEach) {
   }
 }
 
-TEST(DamageTest, ATallRectangleStaysOnePieceAndAnotherDamageAddsIn) {
+TEST(DamageTest, ATallRectangleStaysOnePieceAndWhatLiesOffTheStageGoes) {
   Damage damage;
   damage.Add({100, 3, 20, 500});
   EXPECT_EQ(damage.Rects(), (std::vector<Rect>{{100, 3, 20, 500}}));
-  Damage other;
-  other.Add({0, 600, 5, 5});  // off the stage
-  other.Add({700, 580, 100, 10});
-  damage.Add(other);
+  damage.Add({0, 600, 5, 5});  // off the stage
+  damage.Add({700, 580, 100, 10});
   EXPECT_EQ(damage.Rects(), (std::vector<Rect>{{100, 3, 20, 500}, {700, 580, 73, 4}}));
   damage.Clear();
   EXPECT_TRUE(damage.empty());
