@@ -111,7 +111,6 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
   if (scale == 0) return false;
   if (place.area.size() != size_) {
     buffers_.clear();
-    last_ = nullptr;
     size_ = place.area.size();
   }
   if (whole) {
@@ -130,8 +129,11 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
   // Every buffer is held: the frame goes with the next present.
   if (free == buffers_.end()) return true;
   Buffer& buffer = **free;
-  const std::vector<Rect> rects = unshown_.Rects();
+  const std::vector<Rect> fresh = unshown_.Rects();
   unshown_.Clear();
+  for (auto& other : buffers_) {
+    for (const Rect& r : fresh) other->owed.Add(r);
+  }
 
   const int k = place.factor;
   const int stride = size_.width() * static_cast<int>(sizeof(Pixel));
@@ -151,18 +153,7 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
       wl_surface_damage(surface_, x0, y0, x1 - x0, y1 - y0);
     }
   };
-  const auto device = [&](const Rect& r) {
-    return QRect(place.rect.topLeft() + QPoint(r.x, r.y) * k, QSize(r.width, r.height) * k) & place.area;
-  };
-  // Copies device pixels from the buffer shown last: a copy costs far less than composing.
-  const auto copy = [&](const QRect& d) {
-    for (int y = d.top(); y <= d.bottom(); ++y) {
-      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + d.x() * static_cast<int>(sizeof(Pixel));
-      std::memcpy(buffer.pixels->data() + at, last_->pixels->data() + at, static_cast<std::size_t>(d.width()) * sizeof(Pixel));
-    }
-  };
-  const bool fromLast = last_ != nullptr && last_ != &buffer;
-  if (buffer.whole && !(fromLast && !whole)) {
+  if (buffer.whole) {
     for (const QRect& b : QRegion(place.area) - QRegion(place.rect)) {
       for (int y = b.top(); y <= b.bottom(); ++y) {
         auto* row = reinterpret_cast<Pixel*>(buffer.pixels->data() + static_cast<std::ptrdiff_t>(y) * stride);
@@ -170,30 +161,25 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
       }
     }
     stage.Compose(kStageRect, target);
+  } else {
+    // What changed since this buffer was shown, this frame's changes among it: composing
+    // writes each device pixel once, where copying it from the buffer shown last would
+    // read it as well.
+    for (const Rect& r : buffer.owed.Rects()) stage.Compose(r, target);
+  }
+  // The compositor has the picture as of the last present: only this frame's changes
+  // are news to it.
+  if (whole) {
     damage(place.area);
   } else {
-    if (buffer.whole) {
-      copy(place.area);
-      damage(place.area);
-    } else if (fromLast) {
-      for (const Rect& r : buffer.owed.Rects()) {
-        copy(device(r));
-        damage(device(r));
-      }
+    for (const Rect& r : fresh) {
+      damage(QRect(place.rect.topLeft() + QPoint(r.x, r.y) * k, QSize(r.width, r.height) * k) &
+             place.area);
     }
-    for (const Rect& r : rects) {
-      stage.Compose(r, target);
-      damage(device(r));
-    }
-  }
-  for (auto& other : buffers_) {
-    if (other.get() == &buffer) continue;
-    for (const Rect& r : rects) other->owed.Add(r);
   }
   buffer.owed.Clear();
   buffer.whole = false;
   buffer.busy = true;
-  last_ = &buffer;
   wl_surface_set_buffer_scale(surface_, scale);
   wl_surface_attach(surface_, buffer.buffer, 0, 0);
   wl_surface_commit(surface_);

@@ -23,8 +23,8 @@ namespace animatsiya {
 // window's own surface, a subsurface of the main window's. Qt's backing store copies the
 // whole last buffer into a new one whenever the compositor still holds it, and clears what
 // it paints before it is painted, on every frame. Here a buffer is drawn in again only once
-// the compositor has released it: what changed since it was last shown is copied from the
-// buffer shown last, and only the new frame's changes are composed.
+// the compositor has released it, and only what changed since it was last shown is
+// composed into it.
 class WaylandPresenter : public StagePresenter {
  public:
   // Null where the program is not on Wayland, the compositor shares no memory, or Qt
@@ -58,8 +58,7 @@ class WaylandPresenter : public StagePresenter {
   wl_shm* shm_ = nullptr;
   QSize size_;  // of the buffers, in device pixels
   std::vector<std::unique_ptr<Buffer>> buffers_;
-  Buffer* last_ = nullptr;  // the one shown last, whole and current as of then
-  Damage unshown_;          // changes in no buffer yet, while every buffer was held
+  Damage unshown_;  // changes in no buffer yet, while every buffer was held
 };
 
 }  // namespace animatsiya
