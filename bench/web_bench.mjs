@@ -50,7 +50,8 @@ if (positionals.length !== 1 || !(seconds > 0) || !Number.isInteger(rounds) || r
 }
 const kSettleMs = 1000;
 const kViewport = { width: 1100, height: 800, deviceScaleFactor: 1 };
-const kPutWays = ['rects', 'box', 'memory-rects', 'memory-box', 'bitmap', 'webgl'];
+const kPutWays = ['rects', 'box', 'memory-rects', 'memory-box', 'desynchronized-rects',
+                  'desynchronized-memory-rects', 'bitmap', 'webgl'];
 
 // The floors: pages shaped as ours (the same grey, a canvas of the stage's size where the
 // stage stands), one that only asks for every animation frame and one that also changes

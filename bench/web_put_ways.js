@@ -41,6 +41,11 @@
     // The same in a canvas that the engine keeps in memory rather than on the GPU.
     'memory-rects': (image) => ways.rects(image, { willReadFrequently: true }),
     'memory-box': (image) => ways.box(image, { willReadFrequently: true }),
+    // Either canvas, shown apart from the page's own frames where the engine can: Chromium
+    // hands such a canvas's frames to its display compositor itself.
+    'desynchronized-rects': (image) => ways.rects(image, { desynchronized: true }),
+    'desynchronized-memory-rects': (image) =>
+      ways.rects(image, { willReadFrequently: true, desynchronized: true }),
     // An ImageBitmap a rectangle, drawn when it is ready.
     bitmap: (image) => {
       const context = context2d({});

@@ -223,9 +223,13 @@
     // The page writes the stage's pixels from memory and never draws, so the canvas is
     // kept in memory too (willReadFrequently) rather than on the GPU: WebKitGTK then puts
     // the rectangles for a fraction of what its GPU canvas costs it, and Chromium and
-    // Firefox cost the same either way (bench/web_bench.mjs --puts). One put a rectangle:
-    // a bounding box puts more pixels than it saves calls in every engine.
-    const context = stage.getContext('2d', { alpha: false, willReadFrequently: true });
+    // Firefox cost the same either way (bench/web_bench.mjs --puts). Chromium hands a
+    // desynchronized canvas's frames to its display compositor itself, which spares its
+    // page compositor a copy of the canvas a frame: 2 to 3 points of a core at the fast
+    // speed; the other engines take no notice of it. One put a rectangle: a bounding box
+    // puts more pixels than it saves calls in every engine.
+    const context = stage.getContext('2d', { alpha: false, willReadFrequently: true,
+                                             desynchronized: true });
     context.imageSmoothingEnabled = false;
     // A view of the module's canvas-ordered stage picture: putting a rectangle of it copies
     // that rectangle alone. The module's memory never grows, so the view stays valid.
