@@ -50,7 +50,7 @@ bool BackingStorePresenter::Present(const Stage& stage, const std::vector<Rect>&
     addDevice(place.area);
   } else {
     for (const Rect& r : rects) {
-      addDevice(QRect(place.rect.topLeft() + QPoint(r.x, r.y) * k, QSize(r.width, r.height) * k));
+      addDevice(place.DeviceRect(r));
     }
   }
   if (logical.isEmpty()) return true;
@@ -88,7 +88,7 @@ bool BackingStorePresenter::Present(const Stage& stage, const std::vector<Rect>&
     scratch = QImage(part.width * k, part.height * k, QImage::Format_RGB32);
     stage.Compose(part, {scratch.bits(), scratch.bytesPerLine(), scratch.width(), scratch.height(),
                          PixelOrder::Argb32, -part.x * k, -part.y * k, k});
-    QPainter(&pixels).drawImage(place.rect.topLeft() + QPoint(part.x, part.y) * k, scratch);
+    QPainter(&pixels).drawImage(place.DeviceRect(part).topLeft(), scratch);
   }
   store_.endPaint();
   store_.flush(logical);

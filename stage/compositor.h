@@ -22,7 +22,8 @@ using Layers = std::array<Layer, kElementCount>;
 
 // Composes rectangle r of the stage into the target: the background, the layers from the
 // back to the front, each clipped, and black wherever lines stand, if lines are given.
-// Each row is put together once in a buffer of its own and then written to the target in
+// Each row is put together once: in the target itself where the target takes the stage's
+// pixels one to one, otherwise in a buffer of its own that is then written to the target in
 // the target's pixel order, every pixel factor times across and the row factor times down.
 void Compose(const Layers& layers, const LineMask* lines, const Rect& r, const PixelTarget& target);
 

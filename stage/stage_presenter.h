@@ -17,6 +17,11 @@ struct StagePlacement {
   int factor = 1;
   QRect area;  // the device pixels placed in
   QRect rect;  // the stage among them
+
+  // The device pixels of stage rectangle r.
+  QRect DeviceRect(const Rect& r) const {
+    return {rect.topLeft() + QPoint(r.x, r.y) * factor, QSize(r.width, r.height) * factor};
+  }
 };
 StagePlacement PlaceStage(QSize deviceArea);
 

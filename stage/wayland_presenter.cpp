@@ -63,7 +63,11 @@ std::unique_ptr<WaylandPresenter> WaylandPresenter::ForWindow(QWindow& window) {
 }
 
 WaylandPresenter::WaylandPresenter(QWindow& window, wl_display* display, wl_surface* surface)
-    : window_(window), display_(display), surface_(surface) {}
+    : window_(window),
+      display_(display),
+      surface_(surface),
+      damagesBuffer_(wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=
+                     WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {}
 
 WaylandPresenter::~WaylandPresenter() {
   buffers_.clear();
@@ -116,6 +120,9 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
   if (whole) {
     for (auto& buffer : buffers_) buffer->whole = true;
   }
+  for (const Rect& r : changed) unshown_.Add(r);
+  // Nothing new to show: no frame, which would only keep the compositor busy.
+  if (unshown_.empty() && !whole) return true;
   // What the compositor has released since the last present.
   wl_display_dispatch_queue_pending(display_, queue_);
   auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const auto& b) { return !b->busy; });
@@ -125,7 +132,6 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
     buffers_.push_back(std::move(made));
     free = buffers_.end() - 1;
   }
-  for (const Rect& r : changed) unshown_.Add(r);
   // Every buffer is held: the frame goes with the next present.
   if (free == buffers_.end()) return true;
   Buffer& buffer = **free;
@@ -139,10 +145,8 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
   const int stride = size_.width() * static_cast<int>(sizeof(Pixel));
   const PixelTarget target{buffer.pixels->data(), stride, size_.width(), size_.height(),
                            PixelOrder::Argb32, place.rect.x(), place.rect.y(), k};
-  const bool canDamageBuffer =
-      wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
   const auto damage = [&](const QRect& d) {
-    if (canDamageBuffer) {
+    if (damagesBuffer_) {
       wl_surface_damage_buffer(surface_, d.x(), d.y(), d.width(), d.height());
     } else {
       // In surface units, rounded out.
@@ -172,10 +176,7 @@ bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& chan
   if (whole) {
     damage(place.area);
   } else {
-    for (const Rect& r : fresh) {
-      damage(QRect(place.rect.topLeft() + QPoint(r.x, r.y) * k, QSize(r.width, r.height) * k) &
-             place.area);
-    }
+    for (const Rect& r : fresh) damage(place.DeviceRect(r) & place.area);
   }
   buffer.owed.Clear();
   buffer.whole = false;

@@ -54,6 +54,7 @@ class WaylandPresenter : public StagePresenter {
   QWindow& window_;
   wl_display* display_;
   wl_surface* surface_;
+  bool damagesBuffer_;  // the surface takes damage in buffer pixels
   wl_event_queue* queue_ = nullptr;  // the buffers' events, apart from Qt's
   wl_shm* shm_ = nullptr;
   QSize size_;  // of the buffers, in device pixels

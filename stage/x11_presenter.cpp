@@ -136,12 +136,12 @@ bool X11Presenter::Present(const Stage& stage, const std::vector<Rect>& rects,
                            kStageHeight * k, PixelOrder::Argb32, 0, 0, k};
   const auto send = [&](const Rect& r) {
     stage.Compose(r, target);
+    const QRect to = place.DeviceRect(r);
     xcb_shm_put_image(connection_, window_, gc_, static_cast<std::uint16_t>(width),
                       static_cast<std::uint16_t>(kStageHeight * k),
                       static_cast<std::uint16_t>(r.x * k), static_cast<std::uint16_t>(r.y * k),
-                      static_cast<std::uint16_t>(r.width * k), static_cast<std::uint16_t>(r.height * k),
-                      static_cast<std::int16_t>(place.rect.x() + r.x * k),
-                      static_cast<std::int16_t>(place.rect.y() + r.y * k), depth_,
+                      static_cast<std::uint16_t>(to.width()), static_cast<std::uint16_t>(to.height()),
+                      static_cast<std::int16_t>(to.x()), static_cast<std::int16_t>(to.y()), depth_,
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
   };
   if (whole) {
