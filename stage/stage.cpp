@@ -27,6 +27,7 @@ Stage::Stage() : caption_(kStartCaption), captionLook_(kCaptionWidth, kCaptionHe
   }
   DrawCaption(caption_, captionLook_);
   for (const Element& e : elements_) layers_[LayerIndex(e.id)] = LayerOf(e);
+  shown_ = layers_;
   damage_.Add(kStageRect);
 }
 
@@ -119,17 +120,30 @@ void Stage::DrawLine(int x1, int y1, int x2, int y2) {
 
 void Stage::FinishStep() {
   for (ElementId id : changed_) {
-    for (const Rect& r : covered_[id - 1]) {
-      lines_.Wipe(r);
-      damage_.Add(r);
-    }
+    for (const Rect& r : covered_[id - 1]) lines_.Wipe(r);
     covered_[id - 1].clear();
     isChanged_[id - 1] = false;
+    if (!isUnshown_[id - 1]) {
+      isUnshown_[id - 1] = true;
+      unshown_.push_back(id);
+    }
   }
   changed_.clear();
 }
 
 std::vector<Rect> Stage::TakeDamage() {
+  // An element's pixels change only where it showed when last taken and where it shows
+  // now: the places it passed through in between were never shown, and the lines it wiped
+  // there are the line mask's damage.
+  for (ElementId id : unshown_) {
+    Layer& shown = shown_[LayerIndex(id)];
+    const Layer& now = layers_[LayerIndex(id)];
+    if (shown.raster != nullptr) damage_.Add(shown.rect);
+    if (now.raster != nullptr) damage_.Add(now.rect);
+    shown = now;
+    isUnshown_[id - 1] = false;
+  }
+  unshown_.clear();
   lines_.AddDamage(damage_);
   std::vector<Rect> rects = damage_.Rects();
   damage_.Clear();

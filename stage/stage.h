@@ -101,6 +101,10 @@ class Stage {
   std::vector<ElementId> changed_;
   bool isChanged_[kElementCount] = {};
   std::vector<Rect> covered_[kElementCount];
+  // Each element's layer as the last TakeDamage left it, and the elements changed since.
+  Layers shown_{};
+  std::vector<ElementId> unshown_;
+  bool isUnshown_[kElementCount] = {};
 };
 
 }  // namespace animatsiya

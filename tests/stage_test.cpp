@@ -366,5 +366,23 @@ TEST(StageTest, DamageCoversWhatChangedOnceAndTheWholeStageAtFirst) {
   EXPECT_TRUE(stage.TakeDamage().empty());
 }
 
+// Between two presents a sprite's pixels change where it was shown and where it is now,
+// not along the way: at the fast speed sixteen steps pass between presents.
+TEST(StageTest, DamageLeavesOutWhereASpritePassedBetweenPresents) {
+  Stage stage;
+  stage.TakeDamage();
+  for (const int left : {1500, 3000, 4500}) {  // pixels 100, 200, 300; the apple is 10 wide
+    stage.SetLeft(Image18, left);
+    stage.FinishStep();
+  }
+  long area = 0;
+  for (const Rect& r : stage.TakeDamage()) {
+    area += r.area();
+    EXPECT_TRUE(Intersect(r, {100, 240, 10, 8}).empty());
+    EXPECT_TRUE(Intersect(r, {200, 240, 10, 8}).empty());
+  }
+  EXPECT_EQ(area, 2 * 10 * 8);  // the start (pixel 32) and the end (300)
+}
+
 }  // namespace
 }  // namespace animatsiya
