@@ -186,9 +186,27 @@ void LineMask::PaintNow(int x1, int y1, int x2, int y2) const {
       y += sy;
     }
   } else {
-    // A steep one steps to the next row at every pixel.
+    // A steep one steps to the next row at every pixel, a bit a row: each goes straight
+    // into its word, and the columns the line used in a band are held when it leaves the
+    // band. Scene 1's beams paint a hundred and twenty such lines a step.
+    int band = -1;
+    int from = 0;
+    int to = 0;
+    const auto hold = [&] {
+      if (band >= 0) Hold(band * kBandRows, from, to + 1);
+    };
     while (true) {
-      run(y, x, x);
+      if (y >= 0 && y < kStageHeight && x >= 0 && x < kStageWidth) {
+        bits_[y][x / kBits] |= Word{1} << (x % kBits);
+        if (y / kBandRows != band) {
+          hold();
+          band = y / kBandRows;
+          from = to = x;
+        } else {
+          from = std::min(from, x);
+          to = std::max(to, x);
+        }
+      }
       if (y == y2) break;
       if (2 * error >= -fall) {
         error -= fall;
@@ -197,6 +215,7 @@ void LineMask::PaintNow(int x1, int y1, int x2, int y2) const {
       error += dx;
       y += sy;
     }
+    hold();
   }
 }
 
