@@ -44,9 +44,7 @@ Layer Stage::LayerOf(const Element& e) const {
 }
 
 void Stage::BeforeChange(ElementId id) {
-  if (isChanged_[id - 1]) return;
-  isChanged_[id - 1] = true;
-  changed_.push_back(id);
+  if (!changed_.Add(id)) return;
   covered_[id - 1].push_back(PixelRect(element(id)));
 }
 
@@ -122,13 +120,9 @@ void Stage::FinishStep() {
   for (ElementId id : changed_) {
     for (const Rect& r : covered_[id - 1]) lines_.Wipe(r);
     covered_[id - 1].clear();
-    isChanged_[id - 1] = false;
-    if (!isUnshown_[id - 1]) {
-      isUnshown_[id - 1] = true;
-      unshown_.push_back(id);
-    }
+    unshown_.Add(id);
   }
-  changed_.clear();
+  changed_.Clear();
 }
 
 std::vector<Rect> Stage::TakeDamage() {
@@ -141,9 +135,8 @@ std::vector<Rect> Stage::TakeDamage() {
     if (shown.raster != nullptr) damage_.Add(shown.rect);
     if (now.raster != nullptr) damage_.Add(now.rect);
     shown = now;
-    isUnshown_[id - 1] = false;
   }
-  unshown_.clear();
+  unshown_.Clear();
   lines_.AddDamage(damage_);
   std::vector<Rect> rects = damage_.Rects();
   damage_.Clear();

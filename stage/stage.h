@@ -97,14 +97,34 @@ class Stage {
   Damage damage_;
   StageObserver* observer_ = nullptr;
 
-  // Elements changed in the current step, in order, and every rectangle each covered.
-  std::vector<ElementId> changed_;
-  bool isChanged_[kElementCount] = {};
+  // Elements in the order they were first added, each once.
+  class ElementList {
+   public:
+    // False where the element is in the list already.
+    bool Add(ElementId id) {
+      if (has_[id - 1]) return false;
+      has_[id - 1] = true;
+      ids_.push_back(id);
+      return true;
+    }
+    void Clear() {
+      for (ElementId id : ids_) has_[id - 1] = false;
+      ids_.clear();
+    }
+    auto begin() const { return ids_.begin(); }
+    auto end() const { return ids_.end(); }
+
+   private:
+    std::vector<ElementId> ids_;
+    bool has_[kElementCount] = {};
+  };
+
+  // Elements changed in the current step and every rectangle each covered.
+  ElementList changed_;
   std::vector<Rect> covered_[kElementCount];
   // Each element's layer as the last TakeDamage left it, and the elements changed since.
   Layers shown_{};
-  std::vector<ElementId> unshown_;
-  bool isUnshown_[kElementCount] = {};
+  ElementList unshown_;
 };
 
 }  // namespace animatsiya

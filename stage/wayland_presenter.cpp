@@ -70,6 +70,7 @@ WaylandPresenter::WaylandPresenter(QWindow& window, wl_display* display, wl_surf
                      WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {}
 
 WaylandPresenter::~WaylandPresenter() {
+  // The buffers go before the queue their events come on.
   buffers_.clear();
   if (shm_ != nullptr) wl_shm_destroy(shm_);
   if (queue_ != nullptr) wl_event_queue_destroy(queue_);
