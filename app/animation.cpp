@@ -1,7 +1,6 @@
 #include "app/animation.h"
 
 #include "app/start_up.h"
-#include "scenes/scenes.h"
 
 namespace animatsiya {
 
@@ -12,12 +11,10 @@ void Animation::Start() {
 
 void Animation::RunFrame() {
   SceneContext c{state_, stage_, random_};
-  if (state_.currentScene == 1) StepUfoScene(c);
-  if (state_.currentScene == 2) StepBallScene(c);
-  if (state_.currentScene == 3) StepEurekaScene(c);
-  if (state_.currentScene == 4) StepHeavenScene(c);
-  if (state_.currentScene == 5) StepDeathScene(c);
-  if (state_.currentScene == 6) StepSightScene(c);
+  // Six independent tests, one after the other in the order of the scene numbers.
+  for (int k = 1; k <= static_cast<int>(steps_.size()); ++k) {
+    if (state_.currentScene == k) steps_[k - 1](c);
+  }
 }
 
 void Animation::Tick() {

@@ -2,6 +2,7 @@
 
 #include "app/animation_state.h"
 #include "app/random_source.h"
+#include "app/scene_steps.h"
 #include "stage/stage.h"
 
 namespace animatsiya {
@@ -10,6 +11,9 @@ namespace animatsiya {
 // and a scene command do to them. The player drives it on Timer1's schedule.
 class Animation {
  public:
+  // RunFrame plays the scenes from steps.
+  explicit Animation(const SceneSteps& steps) : steps_(steps) {}
+
   // Window creation: StartUp on the freshly built stage.
   void Start();
   // One tick of the frame timer: RunFrame, then the end of the step on the stage.
@@ -26,6 +30,7 @@ class Animation {
  private:
   void RunFrame();
 
+  SceneSteps steps_;
   AnimationState state_{};
   Stage stage_;
   RandomSource random_;

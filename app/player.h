@@ -18,6 +18,8 @@ class Player {
  public:
   using Time = TickSchedule::Time;
 
+  explicit Player(const SceneSteps& steps) : animation_(steps) {}
+
   // Window creation: StartUp, and Timer1 at the normal speed from now. A fixed seed and
   // observers go on animation() before this.
   void Start(Time now);

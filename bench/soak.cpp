@@ -35,6 +35,7 @@
 #include "pictures/picture_set.h"
 #include "pixels/raster.h"
 #include "stage/sprite_table.h"
+#include "scenes/scenes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_ASAN 1
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
   }
 
   // Timer1's clock moves from one deadline to the next, so each wake runs one tick.
-  Player player;
+  Player player{kSceneSteps};
   Player::Time now{};
   Animation& animation = player.animation();
   animation.random().UseFixedSeed(seed);

@@ -15,6 +15,7 @@
 
 #include "app/animation.h"
 #include "pixels/pixel_target.h"
+#include "scenes/scenes.h"
 
 namespace animatsiya {
 namespace {
@@ -70,7 +71,7 @@ void StageCopy(benchmark::State& state) {
 BENCHMARK(StageCopy);
 
 void FullComposition(benchmark::State& state) {
-  Animation animation;
+  Animation animation{kSceneSteps};
   Started(animation, 1);
   Window window;
   for (auto _ : state) {
@@ -84,7 +85,7 @@ BENCHMARK(FullComposition);
 void Frames(benchmark::State& state) {
   const int scene = static_cast<int>(state.range(0));
   const int ticksPerFrame = static_cast<int>(state.range(1));
-  Animation animation;
+  Animation animation{kSceneSteps};
   Started(animation, scene);
   Window window;
   window.Present(animation.stage());
@@ -119,7 +120,7 @@ Worst WorstPresent() {
     for (const int ticksPerFrame : {1, kFastTicks}) {
       std::vector<double> least(static_cast<size_t>(kLoopTicks[scene] / ticksPerFrame), 1e18);
       for (int run = 0; run < kRuns; ++run) {
-        Animation animation;
+        Animation animation{kSceneSteps};
         Started(animation, scene);
         Window window;
         window.Present(animation.stage());
@@ -138,7 +139,7 @@ Worst WorstPresent() {
   // the first fast frame of the new scene in one present.
   std::vector<double> least(36, 1e18);
   for (int run = 0; run < kRuns; ++run) {
-    Animation animation;
+    Animation animation{kSceneSteps};
     Started(animation, 1);
     Window window;
     for (int from = 1; from <= 6; ++from) {

@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_setup.h"
-#include "app/form1.h"
-#include "app/frame_timer.h"
-#include "stage/stage_widget.h"
+#include "qt/desktop_setup.h"
+#include "qt/form1.h"
+#include "qt/frame_timer.h"
+#include "qt/stage_widget.h"
 
 namespace {
 

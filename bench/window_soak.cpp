@@ -16,9 +16,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/form1.h"
+#include "qt/form1.h"
 #include "app/menus.h"
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QSaveFile>
 #include <QString>
 
-#include "app/app_icon.h"
+#include "qt/app_icon.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

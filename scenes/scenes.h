@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scenes/scene_context.h"
+#include "app/scene_steps.h"
 
 namespace animatsiya {
 
@@ -11,5 +11,9 @@ void StepEurekaScene(SceneContext& c);   // scene 3
 void StepHeavenScene(SceneContext& c);   // scene 4
 void StepDeathScene(SceneContext& c);    // scene 5
 void StepSightScene(SceneContext& c);    // scene 6
+
+// The table RunFrame plays from: the step of scene k at k - 1.
+inline constexpr SceneSteps kSceneSteps = {&StepUfoScene,    &StepBallScene,  &StepEurekaScene,
+                                           &StepHeavenScene, &StepDeathScene, &StepSightScene};
 
 }  // namespace animatsiya

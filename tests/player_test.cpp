@@ -1,4 +1,5 @@
 #include "app/player.h"
+#include "scenes/scenes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ class PlayerTest : public ::testing::Test {
 
   Time At(milliseconds since) const { return kStart + since; }
 
-  Player player;
+  Player player{kSceneSteps};
   const AnimationState& s = player.animation().state();
 };
 
@@ -33,7 +34,7 @@ TEST_F(PlayerTest, TicksFallDueOnTimer1sScheduleAtTheNormalSpeed) {
   EXPECT_EQ(player.RunDueTicks(At(milliseconds(100))), 1);
   EXPECT_EQ(player.ticks(), 2);
   // Scene 1 ran twice, as on an animation ticked by hand.
-  Animation twice;
+  Animation twice{kSceneSteps};
   twice.random().UseFixedSeed(1);
   twice.Start();
   twice.Tick();

@@ -6,6 +6,7 @@
 
 #include "stage/sprite_table.h"
 #include "tests/test_support.h"
+#include "scenes/scenes.h"
 
 namespace animatsiya::testing {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using S = AnimationState;
 
 TEST(StartUpTest, DrawsInItsOrderAndSetsTheStartValues) {
-  Animation animation;
+  Animation animation{kSceneSteps};
   EventLog log;
   animation.random().UseFixedSeed(5);
   animation.random().SetObserver(&log);
@@ -46,7 +47,7 @@ TEST(StartUpTest, DrawsInItsOrderAndSetsTheStartValues) {
 }
 
 TEST(StartUpTest, HidesSpritesAndLendsThePaddlesTheirPictures) {
-  Animation animation;
+  Animation animation{kSceneSteps};
   animation.Start();
   const Stage& stage = animation.stage();
   const ElementId hidden[] = {Image1,  Image2,  Image5,  Image6,  Image7,  Image8,
@@ -66,9 +67,9 @@ TEST(StartUpTest, HidesSpritesAndLendsThePaddlesTheirPictures) {
 }
 
 TEST(StartUpTest, TwoStartsFromTheClockDiffer) {
-  Animation first;
+  Animation first{kSceneSteps};
   first.Start();
-  Animation second;
+  Animation second{kSceneSteps};
   second.Start();
   const AnimationState& a = first.state();
   const AnimationState& b = second.state();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/animation.h"
+#include "scenes/scenes.h"
 
 namespace animatsiya::testing {
 
@@ -63,7 +64,7 @@ class AnimationTest : public ::testing::Test {
   }
 
   EventLog log;
-  Animation animation;
+  Animation animation{kSceneSteps};
   AnimationState& s = animation.state();
   Stage& stage = animation.stage();
 };

@@ -11,6 +11,7 @@
 
 #include "app/player.h"
 #include "pixels/pixel_target.h"
+#include "scenes/scenes.h"
 
 namespace animatsiya {
 namespace {
@@ -40,7 +41,7 @@ class Page {
   const std::uint8_t* pixels() const { return target_.pixels; }
 
  private:
-  Player player_;
+  Player player_{kSceneSteps};
   std::vector<Pixel> canvas_ = std::vector<Pixel>(static_cast<size_t>(kStageWidth) * kStageHeight);
   const PixelTarget target_{reinterpret_cast<std::uint8_t*>(canvas_.data()),
                             kStageWidth * static_cast<std::ptrdiff_t>(sizeof(Pixel)),

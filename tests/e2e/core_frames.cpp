@@ -1,4 +1,5 @@
 #include "tests/e2e/core_frames.h"
+#include "scenes/scenes.h"
 
 #include <algorithm>
 #include <limits>
@@ -37,7 +38,7 @@ std::uint64_t Hash(const QImage& stage) {
 
 template <typename Visit>
 void CoreFrames::Walk(Visit&& visit) const {
-  Animation run;
+  Animation run{kSceneSteps};
   run.random().UseFixedSeed(1);
   run.Start();
   run.ChooseScene(scene_);

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <memory>
 
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 #include "tests/e2e/program_window.h"
 
 int main(int argc, char** argv) {

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "app/form1.h"
+#include "qt/form1.h"
 #include "pixels/geometry.h"
 #include "tests/e2e/x11_properties.h"
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 
 namespace animatsiya::e2e {
 

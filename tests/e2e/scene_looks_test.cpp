@@ -9,6 +9,7 @@
 #include "app/animation.h"
 #include "tests/e2e/scene_looks.h"
 #include "tests/e2e/stage_shot.h"
+#include "scenes/scenes.h"
 
 namespace animatsiya::e2e {
 namespace {
@@ -29,7 +30,7 @@ TEST(SceneLooksTest, HoldOnAllButAFewTicksRunningOfEachScene) {
   constexpr int kTicksPerScene = 300;
   constexpr int kLongestMiss = 6;
   for (int seed : {1, 2}) {
-    Animation run;
+    Animation run{kSceneSteps};
     run.random().UseFixedSeed(static_cast<unsigned>(seed));
     run.Start();
     for (int scene : {1, 2, 3, 4, 5, 6, 2, 1}) {
@@ -97,7 +98,7 @@ TEST(SceneLooksTest, CatchLeftoversTrailsAndMissingParts) {
       {"the corpse left in the sight scene", 6, [](Raster& r) { Paste(r, PictureId::Image36, 400, 450); }},
   };
   for (const Leftover& c : cases) {
-    Animation run;
+    Animation run{kSceneSteps};
     run.random().UseFixedSeed(1);
     run.Start();
     run.ChooseScene(c.scene);

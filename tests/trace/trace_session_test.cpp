@@ -22,6 +22,7 @@
 #include "stage/sprite_table.h"
 #include "tests/test_support.h"
 #include "tools/trace/trace_session.h"
+#include "scenes/scenes.h"
 
 namespace animatsiya {
 namespace {
@@ -155,7 +156,7 @@ TEST(TraceSession, SameSeedGivesSameObjectsWithExactlyTheirKeys) {
 // The start event reports what the window's start does with the same seed: every draw
 // with its value, the one reseed, and the record and the caption as they then stand.
 TEST(TraceSession, StartEventHoldsStartUpDrawsAndItsReseed) {
-  Animation animation;
+  Animation animation{kSceneSteps};
   testing::EventLog log;
   animation.random().UseFixedSeed(1);
   animation.random().SetObserver(&log);

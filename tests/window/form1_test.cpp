@@ -11,11 +11,11 @@
 #include <vector>
 
 
-#include "app/form1.h"
-#include "app/frame_timer.h"
+#include "qt/form1.h"
+#include "qt/frame_timer.h"
 #include "app/menus.h"
 #include "pixels/geometry.h"
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 #include "tests/window/window_test_support.h"
 
 namespace animatsiya::testing {

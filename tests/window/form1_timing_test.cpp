@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/form1.h"
+#include "qt/form1.h"
 #include "app/menus.h"
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 #include "tests/window/window_test_support.h"
 
 namespace animatsiya::testing {

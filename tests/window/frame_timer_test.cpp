@@ -1,8 +1,9 @@
 #include <QCoreApplication>
 
-#include "app/frame_timer.h"
+#include "qt/frame_timer.h"
 #include "app/player.h"
 #include "tests/window/window_test_support.h"
+#include "scenes/scenes.h"
 
 namespace animatsiya::testing {
 namespace {
@@ -36,7 +37,7 @@ class FrameTimerTest : public WindowTest {
 
   static constexpr Time kStart = milliseconds(123'456);
   Time now = kStart;
-  Player player;
+  Player player{kSceneSteps};
   std::unique_ptr<FrameTimer> timer;
   int shown = 0;
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pixels/geometry.h"
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 #include "tests/window/window_test_support.h"
 
 namespace animatsiya::testing {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 
 namespace {
 

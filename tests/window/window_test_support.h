@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pixels/raster.h"
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 
 namespace animatsiya::testing {
 

@@ -1,4 +1,5 @@
 #include "tools/trace/trace_session.h"
+#include "scenes/scenes.h"
 
 #include <unistd.h>
 
@@ -377,7 +378,7 @@ class TraceSession {
 
   Animation& animation() { return player_.animation(); }
 
-  Player player_;
+  Player player_{kSceneSteps};
   Player::Time now_{};  // Timer1's clock, which moves only as the commands say
   EventRecorder recorder_;
   std::ostream& out_;

@@ -1,4 +1,4 @@
-#include "app/desktop_setup.h"
+#include "qt/desktop_setup.h"
 
 #include <wayland-client.h>
 

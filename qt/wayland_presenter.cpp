@@ -1,4 +1,4 @@
-#include "stage/wayland_presenter.h"
+#include "qt/wayland_presenter.h"
 
 #include <unistd.h>
 #include <wayland-client.h>

@@ -1,4 +1,4 @@
-#include "stage/x11_presenter.h"
+#include "qt/x11_presenter.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "stage/stage.h"
-#include "stage/stage_presenter.h"
-#include "stage/stage_window.h"
+#include "qt/stage_presenter.h"
+#include "qt/stage_window.h"
 
 namespace animatsiya {
 

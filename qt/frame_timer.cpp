@@ -1,4 +1,4 @@
-#include "app/frame_timer.h"
+#include "qt/frame_timer.h"
 
 #include <QTimer>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "stage/stage.h"
-#include "stage/stage_presenter.h"
+#include "qt/stage_presenter.h"
 
 namespace animatsiya {
 

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "qt/form1.h"
 
 #include <QAction>
 #include <QMenu>
@@ -6,9 +6,9 @@
 
 #include <utility>
 
-#include "app/app_icon.h"
+#include "qt/app_icon.h"
 #include "app/menus.h"
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 
 namespace animatsiya {
 namespace {

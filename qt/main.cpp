@@ -5,9 +5,9 @@
 
 #include <langinfo.h>
 
-#include "app/desktop_setup.h"
-#include "app/form1.h"
-#include "stage/stage_widget.h"
+#include "qt/desktop_setup.h"
+#include "qt/form1.h"
+#include "qt/stage_widget.h"
 
 int main(int argc, char** argv) {
   animatsiya::UseWholePixelScaling();

@@ -1,4 +1,4 @@
-#include "stage/stage_widget.h"
+#include "qt/stage_widget.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "stage/backing_store_presenter.h"
+#include "qt/backing_store_presenter.h"
 
 #include <QImage>
 #include <QPainter>

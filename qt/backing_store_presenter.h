@@ -3,7 +3,7 @@
 #include <QBackingStore>
 #include <QWindow>
 
-#include "stage/stage_presenter.h"
+#include "qt/stage_presenter.h"
 
 namespace animatsiya {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "stage/shared_pixels.h"
-#include "stage/stage_presenter.h"
+#include "qt/shared_pixels.h"
+#include "qt/stage_presenter.h"
 
 struct xcb_connection_t;
 

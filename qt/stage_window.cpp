@@ -1,11 +1,11 @@
-#include "stage/stage_window.h"
+#include "qt/stage_window.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "stage/backing_store_presenter.h"
-#include "stage/wayland_presenter.h"
-#include "stage/x11_presenter.h"
+#include "qt/backing_store_presenter.h"
+#include "qt/wayland_presenter.h"
+#include "qt/x11_presenter.h"
 
 namespace animatsiya {
 

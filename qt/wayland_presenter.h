@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pixels/damage.h"
-#include "stage/shared_pixels.h"
-#include "stage/stage_presenter.h"
+#include "qt/shared_pixels.h"
+#include "qt/stage_presenter.h"
 
 struct wl_buffer;
 struct wl_display;

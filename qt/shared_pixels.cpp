@@ -1,4 +1,4 @@
-#include "stage/shared_pixels.h"
+#include "qt/shared_pixels.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

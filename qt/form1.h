@@ -2,8 +2,9 @@
 
 #include <QMainWindow>
 
-#include "app/frame_timer.h"
+#include "qt/frame_timer.h"
 #include "app/player.h"
+#include "scenes/scenes.h"
 
 namespace animatsiya {
 
@@ -32,7 +33,7 @@ class Form1 : public QMainWindow {
   // The stage is named for screen readers after the scene it plays.
   void NameStage();
 
-  Player player_;
+  Player player_{kSceneSteps};
   StageWidget* stage_ = nullptr;
   FrameTimer* timer1_ = nullptr;
 };
