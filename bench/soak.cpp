@@ -218,7 +218,7 @@ void CheckSpriteSizes(const Stage& stage) {
 
 // The shown picture against a full composition: equal everywhere, or, where lines may
 // survive, equal except on pixels painted in the line colour.
-void CheckPicture(const Stage& stage, bool linesAllowed, const char* when) {
+void CheckPicture(Stage& stage, bool linesAllowed, const char* when) {
   const Raster fresh = stage.ComposeFresh();
   const Raster& shown = stage.Picture();
   for (int y = 0; y < fresh.height; ++y) {

@@ -10,69 +10,76 @@
 namespace animatsiya {
 
 // The stage pixels that lines have painted and nothing has wiped since: the picture shows
-// them black, over whatever the elements show there. Lines and wipes are noted as they
-// come and carried out on the one-bit-a-pixel mask only when it is read: at the fast speed
-// a display frame holds sixteen steps, and only the lines of the last of them are seen.
+// them black, over whatever the elements show there. Steps only note what they do to lines;
+// the notes are carried out on the one-bit-a-pixel mask when the picture is next taken
+// (ApplyNotes): at the fast speed a display frame holds sixteen steps, each of which clears
+// and draws again, and only the lines of the last are seen.
 class LineMask {
  public:
   using Word = std::uint64_t;
   static constexpr int kWordBits = 64;
   static constexpr int kWordsPerRow = (kStageWidth + kWordBits - 1) / kWordBits;
 
-  // A one-pixel line between two pixels, both ends included, clipped to the stage.
-  void Paint(int x1, int y1, int x2, int y2);
-  // Lines are gone within r.
-  void Wipe(const Rect& r);
-  // Every line is gone.
-  void Clear();
-  // Adds to damage every pixel where a line has come or gone since the last call: a line
-  // drawn again where it stood, as the crosshair is while it rests, is no damage.
-  void AddDamage(Damage& damage);
+  // Notes a one-pixel line between two pixels, both ends included, clipped to the stage.
+  void NoteLine(int x1, int y1, int x2, int y2);
+  // Notes that lines are gone within r.
+  void NoteWipe(const Rect& r);
+  // Notes that every line is gone: whatever was noted before it is dropped unseen.
+  void NoteClear();
 
-  // The bits of row y, column x at bit x % 64 of word x / 64, with every line and wipe
-  // noted so far carried out.
-  const Word* Row(int y) const {
-    if (!notes_.empty() || cleared_) CarryOut();
-    return bits_[y].data();
-  }
+  // Carries out the notes on the mask, in the order they came.
+  void ApplyNotes();
+  // Adds to damage every pixel where a line has come or gone on the mask since the last
+  // call: a line drawn again where it stood, as the crosshair is while it rests, is none.
+  void AddDamage(Damage& damage);
+  // Row y of the mask as ApplyNotes last left it: column x at bit x % 64 of word x / 64.
+  const Word* Row(int y) const { return bits_[y].data(); }
 
  private:
-  static constexpr int kBands = (kStageHeight + Damage::kBandRows - 1) / Damage::kBandRows;
+  static constexpr int kBandRows = Damage::kBandRows;
+  static constexpr int kBands = (kStageHeight + kBandRows - 1) / kBandRows;
+  using Bits = std::array<std::array<Word, kWordsPerRow>, kStageHeight>;
+
+  // The words of a band of rows that lines were painted in: clearing and comparing the
+  // band look no further.
+  struct WordSpan {
+    int first = kWordsPerRow;
+    int last = -1;
+    bool empty() const { return last < first; }
+    void Include(int beginColumn, int endColumn);
+  };
 
   // A line, or a wipe of a rectangle.
   struct Note {
     bool wipe;
-    Rect rect;  // the wipe's
+    Rect rect;           // the wipe's
     int x1, y1, x2, y2;  // the line's
   };
+  // Every scene that draws clears first, so a step's notes are few; should they pile up
+  // all the same, they are carried out rather than kept.
   static constexpr std::size_t kMostNotes = 4096;
-  void Take(const Note& note);
-  void CarryOut() const;
-  void PaintNow(int x1, int y1, int x2, int y2) const;
-  // Sets columns [begin, end) of row y; clears r.
-  void Set(int y, int begin, int end) const;
-  void Unset(const Rect& r) const;
-  // Notes that lines were painted in row y within columns [begin, end).
-  void Hold(int y, int begin, int end) const;
+  void AddNote(const Note& note);
 
-  // Since the mask was last carried out: the notes taken after the last clear, and whether
-  // there was one.
-  mutable std::vector<Note> notes_;
-  mutable bool cleared_ = false;
-  // The mask as of the last carrying out; brought up to date whenever it is read.
-  mutable std::array<std::array<Word, kWordsPerRow>, kStageHeight> bits_{};
-  // Per band of rows, the words that lines were painted in since the last clear.
-  struct Held {
-    int first = kWordsPerRow;
-    int last = -1;
-  };
-  mutable std::array<Held, kBands> held_{};
-  // The mask as AddDamage last saw it, and its words that lines were painted in.
-  std::array<std::array<Word, kWordsPerRow>, kStageHeight> seen_{};
-  std::array<Held, kBands> seenHeld_{};
-  // Lines painted since the last wipe, their pixel end points packed in one word: the
-  // beams and the crosshair draw the same pixel line over and over, one twip apart.
-  mutable std::vector<std::uint64_t> drawn_;
+  void ClearPaintedWords();
+  void PaintLine(int x1, int y1, int x2, int y2);
+  void PaintColumn(int x, int y1, int y2);
+  void PaintFlatLine(int x1, int y1, int x2, int y2);
+  void PaintSteepLine(int x1, int y1, int x2, int y2);
+  // Sets columns [begin, end) of row y, clipped to the stage.
+  void SetRun(int y, int begin, int end);
+  void UnsetRect(const Rect& r);
+  void AddBandDamage(int band, Damage& damage);
+
+  std::vector<Note> notes_;  // since the last clear noted, or the last ApplyNotes
+  bool clearNoted_ = false;
+  Bits bits_{};
+  std::array<WordSpan, kBands> painted_{};  // since the mask was last cleared
+  // Pixel lines painted since the last wipe, their end points packed in one word: the beams
+  // and the crosshair draw the same pixel line over and over, one twip apart.
+  std::vector<std::uint64_t> paintedLines_;
+  // The mask as AddDamage last saw it, with its painted words.
+  Bits seen_{};
+  std::array<WordSpan, kBands> seenPainted_{};
 };
 
 }  // namespace animatsiya

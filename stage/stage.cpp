@@ -107,18 +107,18 @@ void Stage::SetCaption(std::string_view text) {
 }
 
 void Stage::ClearDrawing() {
-  lines_.Clear();
+  lines_.NoteClear();
   if (observer_ != nullptr) observer_->OnClearDrawing();
 }
 
 void Stage::DrawLine(int x1, int y1, int x2, int y2) {
-  lines_.Paint(TwipsToPixel(x1), TwipsToPixel(y1), TwipsToPixel(x2), TwipsToPixel(y2));
+  lines_.NoteLine(TwipsToPixel(x1), TwipsToPixel(y1), TwipsToPixel(x2), TwipsToPixel(y2));
   if (observer_ != nullptr) observer_->OnDrawLine(x1, y1, x2, y2);
 }
 
 void Stage::FinishStep() {
   for (ElementId id : changed_) {
-    for (const Rect& r : covered_[id - 1]) lines_.Wipe(r);
+    for (const Rect& r : covered_[id - 1]) lines_.NoteWipe(r);
     covered_[id - 1].clear();
     unshown_.Add(id);
   }
@@ -137,6 +137,7 @@ std::vector<Rect> Stage::TakeDamage() {
     shown = now;
   }
   unshown_.Clear();
+  lines_.ApplyNotes();
   lines_.AddDamage(damage_);
   std::vector<Rect> rects = damage_.Rects();
   damage_.Clear();
@@ -160,7 +161,10 @@ Raster Whole(const Layers& layers, const LineMask* lines) {
 
 }  // namespace
 
-Raster Stage::Picture() const { return Whole(layers_, &lines_); }
+Raster Stage::Picture() {
+  lines_.ApplyNotes();
+  return Whole(layers_, &lines_);
+}
 
 Raster Stage::ComposeFresh() const { return Whole(layers_, nullptr); }
 

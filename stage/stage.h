@@ -36,8 +36,10 @@ class StageObserver {
 
 // The client area: 40 sprites and the caption label in a fixed stacking order, and the
 // lines painted over them. Scenes change it only through the nine operations, which change
-// the model alone; FinishStep then wipes the lines where elements changed. Pixels are made
-// only when a picture is wanted: Compose puts any part of it straight into a target.
+// the model alone; FinishStep then notes that lines are wiped where elements changed. The
+// lines noted are carried out when the picture is taken: by a present (TakeDamage) or a
+// look at the whole of it (Picture). Pixels are made only then: Compose puts any part of the
+// picture straight into a target.
 class Stage {
  public:
   // Builds every element from the design table; the whole stage is damage.
@@ -58,21 +60,22 @@ class Stage {
   void ClearDrawing();
   void DrawLine(int x1, int y1, int x2, int y2);
 
-  // After a step or a menu command: every element it changed is composed anew over every
-  // rectangle it covered during it, before, between and after its changes, which wipes the
-  // lines there.
+  // After a step or a menu command: the lines are wiped over every rectangle that an
+  // element it changed covered during it, before, between and after its changes, so that
+  // the element is seen there as composed anew.
   void FinishStep();
 
   const Element& element(ElementId id) const { return elements_[id - 1]; }
   const std::string& caption() const { return caption_; }
 
-  // The stage pixels that may have changed since the last call, as disjoint rectangles:
-  // what a window has to show again.
+  // A present: carries out the lines noted so far and gives the stage pixels that may have
+  // changed since the last call, as disjoint rectangles: what a window has to show again.
   std::vector<Rect> TakeDamage();
-  // Composes rectangle r of the picture as it stands, lines included, into target.
+  // Composes rectangle r of the picture, lines as of the last TakeDamage or Picture, into
+  // target.
   void Compose(const Rect& r, const PixelTarget& target) const;
-  // The whole picture as it stands, lines included.
-  Raster Picture() const;
+  // Carries out the lines noted so far and gives the whole picture as it stands.
+  Raster Picture();
   // The whole stage composed from its elements alone, without lines.
   Raster ComposeFresh() const;
 

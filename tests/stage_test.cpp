@@ -17,7 +17,7 @@ Rect RectOf(const Element& e) {
           e.height / kTwipsPerPixel};
 }
 
-// A plain Bresenham line, kept apart from the compositor's own.
+// A plain Bresenham line, kept apart from the line mask's own.
 void PaintLine(Raster& r, int x1, int y1, int x2, int y2) {
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -154,8 +154,8 @@ TEST(StageTest, PresentsShowWhatTheDrawingRulesSay) {
     for (const auto& rects : covered) {
       for (const Rect& r : rects) CopyRect(reference, fresh, r);
     }
-    // Looked at now and then: the stage notes lines and wipes and carries them out when it
-    // is looked at, which must come to the same at any time.
+    // Looked at now and then: the stage notes lines and wipes and carries them out when its
+    // picture is taken, which must come to the same at any time.
     if (pick(0, 2) == 0) {
       ASSERT_EQ(stage.Picture().pixels, reference.pixels) << "after step " << step;
     }
@@ -206,9 +206,9 @@ TEST(StageTest, ComposesOnlyTheStagePixelsWhoseSquaresLieInsideTheTarget) {
   }
 }
 
-// A composed element hides what lies behind it with its whole rectangle.
 Pixel At(const Raster& r, int x, int y) { return r.at(x, y); }
 
+// A composed element hides what lies behind it with its whole rectangle.
 TEST(StageTest, CaptionHidesTheUfoAndTheTargetCoversTheCaption) {
   Stage stage;
   stage.SetLeft(Image1, 300);  // pixel 20: under the caption, which starts at pixel 8
@@ -270,7 +270,7 @@ TEST(StageTest, TakePictureResizesTheTargetAndKeepsItsCorner) {
 class LineWipeTest : public ::testing::Test {
  protected:
   LineWipeTest() {
-      stage.FinishStep();
+    stage.FinishStep();
     // The apple at pixel (100, 100), 10 x 8, and a horizontal line through it.
     stage.SetLeft(Image18, 1500);
     stage.SetTop(Image18, 1500);

@@ -49,7 +49,7 @@ TEST(StartUpTest, DrawsInItsOrderAndSetsTheStartValues) {
 TEST(StartUpTest, HidesSpritesAndLendsThePaddlesTheirPictures) {
   Animation animation{kSceneSteps};
   animation.Start();
-  const Stage& stage = animation.stage();
+  Stage& stage = animation.stage();
   const ElementId hidden[] = {Image1,  Image2,  Image5,  Image6,  Image7,  Image8,
                               Image9,  Image10, Image11, Image12, Image13, Image14,
                               Image15, Image16, Image19, Image20};
