@@ -1,98 +1,75 @@
 #include "qt/backing_store_presenter.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QRegion>
 
-#include <algorithm>
-#include <cmath>
+#include <cstring>
+
+#include "pixels/raster.h"
 
 namespace animatsiya {
 namespace {
 
-// The image's pixels are the stage's 0xAARRGGBB words as they are.
+// The store's pixels are the frame's 0xAARRGGBB words as they are.
 bool TakesWords(const QImage& image) {
   return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
          image.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
-// The stage pixels whose squares reach into a rectangle of device pixels.
-Rect StagePixelsUnder(const QRect& device, const StagePlacement& place) {
-  const int k = place.factor;
-  const QRect d = device.translated(-place.rect.topLeft());
-  const auto down = [k](int v) { return v >= 0 ? v / k : -((-v + k - 1) / k); };
-  const int x0 = down(d.left());
-  const int y0 = down(d.top());
-  return {x0, y0, down(d.right()) + 1 - x0, down(d.bottom()) + 1 - y0};
-}
-
 }  // namespace
 
-bool BackingStorePresenter::Present(const Stage& stage, const std::vector<Rect>& rects,
-                                    const StagePlacement& place, QRgb border, bool whole) {
-  const int k = place.factor;
-  const qreal ratio = window_.devicePixelRatio();
-  if (store_.size() != window_.size()) {
-    store_.resize(window_.size());
-    whole = true;  // a resized store keeps nothing
-  }
+StagePresenter::Frame BackingStorePresenter::BeginFrame(const StagePlacement& place) {
+  const bool fresh = frame_.size() != place.area.size();
+  if (fresh) frame_ = QImage(place.area.size(), QImage::Format_RGB32);
+  if (frame_.isNull()) return {};
+  const PixelTarget target{frame_.bits(), frame_.bytesPerLine(), frame_.width(), frame_.height(),
+                           PixelOrder::Argb32, place.rect.x(), place.rect.y(), place.factor};
+  return {Outcome::Ready, target, 0, fresh};
+}
 
+void BackingStorePresenter::Show(const std::vector<QRect>& changed) {
+  // A resized store keeps nothing: it takes the whole frame.
+  const bool resized = store_.size() != window_.size();
+  if (resized) store_.resize(window_.size());
   // The store is painted and flushed in logical pixels. Where a logical pixel is a block of
   // device pixels, the logical rectangle holds the device one exactly; at a fractional
   // ratio Qt rounds it its own way, so a logical pixel more is taken all round.
-  QRegion logical;
+  const qreal ratio = window_.devicePixelRatio();
   const int margin = IsWholeRatio(ratio) ? 0 : 1;
-  const auto addDevice = [&](const QRect& device) {
+  QRegion logical;
+  for (const QRect& device : resized ? std::vector<QRect>{frame_.rect()} : changed) {
     const QRectF exact(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio);
     logical += exact.toAlignedRect().adjusted(-margin, -margin, margin, margin);
-  };
-  if (whole) {
-    addDevice(place.area);
-  } else {
-    for (const Rect& r : rects) {
-      addDevice(place.DeviceRect(r));
-    }
   }
-  if (logical.isEmpty()) return true;
+  if (logical.isEmpty()) return;
 
   store_.beginPaint(logical);
   QPaintDevice* device = store_.paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) {
     store_.endPaint();
-    return false;
+    return;
   }
   auto& image = static_cast<QImage&>(*device);
-  // The same memory counted in device pixels, for a painter where one is needed.
+  // The same memory counted in device pixels.
   QImage pixels(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
-  QImage scratch;
   for (const QRect& l : logical) {
     // Every device pixel of the logical rectangle: Qt may clear and show any of them.
-    const QRect paint =
-        QRectF(QPointF(l.topLeft()) * ratio, QSizeF(l.size()) * ratio).toAlignedRect().adjusted(
-            -margin, -margin, margin, margin) &
-        pixels.rect();
-    if (paint.isEmpty()) continue;
-    if (!place.rect.contains(paint)) {
-      QPainter painter(&pixels);
-      for (const QRect& b : QRegion(paint) - QRegion(place.rect)) painter.fillRect(b, QColor(border));
-    }
-    const QRect shown = paint & place.rect;
-    if (shown.isEmpty()) continue;
-    const Rect part = StagePixelsUnder(shown, place);
-    if (TakesWords(pixels)) {
-      stage.Compose(part, {pixels.bits(), pixels.bytesPerLine(), pixels.width(), pixels.height(),
-                           PixelOrder::Argb32, place.rect.x(), place.rect.y(), k});
+    const QRect copy = QRectF(QPointF(l.topLeft()) * ratio, QSizeF(l.size()) * ratio)
+                           .toAlignedRect()
+                           .adjusted(-margin, -margin, margin, margin) &
+                       pixels.rect() & frame_.rect();
+    if (copy.isEmpty()) continue;
+    if (!TakesWords(pixels)) {
+      QPainter(&pixels).drawImage(copy.topLeft(), frame_, copy);
       continue;
     }
-    // Any other format of the store is reached through a painter, from a copy.
-    scratch = QImage(part.width * k, part.height * k, QImage::Format_RGB32);
-    stage.Compose(part, {scratch.bits(), scratch.bytesPerLine(), scratch.width(), scratch.height(),
-                         PixelOrder::Argb32, -part.x * k, -part.y * k, k});
-    QPainter(&pixels).drawImage(place.DeviceRect(part).topLeft(), scratch);
+    for (int y = copy.top(); y <= copy.bottom(); ++y) {
+      std::memcpy(pixels.scanLine(y) + copy.left() * sizeof(Pixel),
+                  frame_.constScanLine(y) + copy.left() * sizeof(Pixel), copy.width() * sizeof(Pixel));
+    }
   }
   store_.endPaint();
   store_.flush(logical);
-  return true;
 }
 
 }  // namespace animatsiya

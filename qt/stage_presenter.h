@@ -1,46 +1,43 @@
 #pragma once
 
-#include <QColor>
 #include <QRect>
-#include <QSize>
 
 #include <vector>
 
-#include "pixels/geometry.h"
-#include "stage/stage.h"
+#include "pixels/pixel_target.h"
+#include "pixels/raster.h"
+#include "qt/stage_placement.h"
 
 namespace animatsiya {
 
-// Where the stage stands in an area of device pixels: every stage pixel a square of
-// factor x factor device pixels, with the largest whole factor that fits, centred.
-struct StagePlacement {
-  int factor = 1;
-  QRect area;  // the device pixels placed in
-  QRect rect;  // the stage among them
-
-  // The device pixels of stage rectangle r.
-  QRect DeviceRect(const Rect& r) const {
-    return {rect.topLeft() + QPoint(r.x, r.y) * factor, QSize(r.width, r.height) * factor};
-  }
-};
-StagePlacement PlaceStage(QSize deviceArea);
-
-// Whether a device pixel ratio is a whole number, rounding errors of fractional scales
-// aside: only then is a logical pixel a block of whole device pixels.
-inline constexpr qreal kRatioSlack = 1e-6;
-bool IsWholeRatio(qreal ratio);
-
-// One way of showing the stage in its own window: it composes rectangles of the stage
-// straight into memory that the window system reads, and has them shown.
+// One way of getting the stage window's frames to the window system. It answers two
+// questions for the window: where may this frame be composed, and show these rectangles
+// of it. Placing the stage, the border, the whole-frame case and what each buffer still
+// owes are the window's business (StageWindow), the same for every presenter.
 class StagePresenter {
  public:
+  enum class Outcome {
+    Ready,   // the frame's memory is handed out
+    Later,   // the window system holds every buffer: the frame waits for the next present
+    Unable,  // this presenter cannot serve the window (any more): another must
+  };
+  struct Frame {
+    Outcome outcome = Outcome::Unable;
+    // The window's device pixels, as many as place.area, with the stage at place in them.
+    PixelTarget target;
+    // Which of the presenter's buffers the memory is, counted from 0; each holds what was
+    // composed into it when it was last shown.
+    int buffer = 0;
+    bool fresh = false;  // the buffer is new and holds nothing yet
+  };
+
   virtual ~StagePresenter() = default;
 
-  // Shows the given stage rectangles at the placement in the window's device pixels; with
-  // whole, the whole window, the border around the stage in its colour. False, having shown
-  // nothing, where it cannot.
-  virtual bool Present(const Stage& stage, const std::vector<Rect>& rects,
-                       const StagePlacement& place, QRgb border, bool whole) = 0;
+  // The memory the next frame is composed into.
+  virtual Frame BeginFrame(const StagePlacement& place) = 0;
+  // Shows the frame BeginFrame handed out. changed: the device rectangles whose pixels
+  // differ from what the window system shows now.
+  virtual void Show(const std::vector<QRect>& changed) = 0;
 };
 
 }  // namespace animatsiya

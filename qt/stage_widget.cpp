@@ -17,21 +17,9 @@ constexpr int kChromeHeight = 96;
 
 }  // namespace
 
-bool IsWholeRatio(qreal ratio) { return std::abs(ratio - std::round(ratio)) < kRatioSlack; }
-
 void UseWholePixelScaling() {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-}
-
-StagePlacement PlaceStage(QSize deviceArea) {
-  const int factor = std::max(
-      1, std::min(deviceArea.width() / kStageWidth, deviceArea.height() / kStageHeight));
-  const QSize size(kStageWidth * factor, kStageHeight * factor);
-  return {factor, QRect(QPoint(0, 0), deviceArea),
-          QRect(QPoint((deviceArea.width() - size.width()) / 2,
-                       (deviceArea.height() - size.height()) / 2),
-                size)};
 }
 
 int StartFactor(qreal devicePixelRatio, QSize spareDevicePixels) {
@@ -43,8 +31,8 @@ int StartFactor(qreal devicePixelRatio, QSize spareDevicePixels) {
   return factor;
 }
 
-StageWidget::StageWidget(const Stage& stage, QWidget* parent)
-    : QWidget(parent), window_(new StageWindow(stage)) {
+StageWidget::StageWidget(const Stage& stage, QWidget* parent, PresentPath path)
+    : QWidget(parent), window_(new StageWindow(stage, path)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   // The stage's window covers every pixel: Qt need not paint the main window's background
   // under it, which would bring that part of its buffer into memory for nothing.

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "stage/stage.h"
-#include "qt/stage_presenter.h"
+#include "qt/stage_placement.h"
 #include "qt/stage_window.h"
+#include "stage/stage.h"
 
 namespace animatsiya {
 
@@ -24,7 +24,8 @@ class StageWidget : public QWidget {
   Q_OBJECT
 
  public:
-  explicit StageWidget(const Stage& stage, QWidget* parent = nullptr);
+  explicit StageWidget(const Stage& stage, QWidget* parent = nullptr,
+                       PresentPath path = PresentPath::Native);
   ~StageWidget() override;
   StageWidget(const StageWidget&) = delete;
   StageWidget& operator=(const StageWidget&) = delete;

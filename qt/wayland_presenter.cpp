@@ -4,13 +4,13 @@
 #include <wayland-client.h>
 
 #include <QGuiApplication>
-#include <QRegion>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace animatsiya {
 namespace {
@@ -110,83 +110,50 @@ WaylandPresenter::Buffer::~Buffer() {
   if (buffer != nullptr) wl_buffer_destroy(buffer);
 }
 
-bool WaylandPresenter::Present(const Stage& stage, const std::vector<Rect>& changed,
-                               const StagePlacement& place, QRgb border, bool whole) {
-  const int scale = SurfaceScale(window_);
-  if (scale == 0) return false;
+StagePresenter::Frame WaylandPresenter::BeginFrame(const StagePlacement& place) {
+  scale_ = SurfaceScale(window_);
+  if (scale_ == 0) return {};
   if (place.area.size() != size_) {
     buffers_.clear();
     size_ = place.area.size();
   }
-  if (whole) {
-    for (auto& buffer : buffers_) buffer->whole = true;
-  }
-  for (const Rect& r : changed) unshown_.Add(r);
-  // Nothing new to show: no frame, which would only keep the compositor busy.
-  if (unshown_.empty() && !whole) return true;
-  // What the compositor has released since the last present.
+  // What the compositor has released since the last frame.
   wl_display_dispatch_queue_pending(display_, queue_);
   auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const auto& b) { return !b->busy; });
-  if (free == buffers_.end() && buffers_.size() < kMostBuffers) {
+  const bool fresh = free == buffers_.end();
+  if (fresh) {
+    if (buffers_.size() == kMostBuffers) return {Outcome::Later, {}, 0, false};
     std::unique_ptr<Buffer> made = MakeBuffer(size_);
-    if (made == nullptr) return false;
+    if (made == nullptr) return {};
     buffers_.push_back(std::move(made));
     free = buffers_.end() - 1;
   }
-  // Every buffer is held: the frame goes with the next present.
-  if (free == buffers_.end()) return true;
-  Buffer& buffer = **free;
-  const std::vector<Rect> fresh = unshown_.Rects();
-  unshown_.Clear();
-  for (auto& other : buffers_) {
-    for (const Rect& r : fresh) other->owed.Add(r);
-  }
+  frame_ = free->get();
+  const PixelTarget target{frame_->pixels->data(), size_.width() * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
+                           size_.width(), size_.height(), PixelOrder::Argb32, place.rect.x(),
+                           place.rect.y(), place.factor};
+  return {Outcome::Ready, target, static_cast<int>(free - buffers_.begin()), fresh};
+}
 
-  const int k = place.factor;
-  const int stride = size_.width() * static_cast<int>(sizeof(Pixel));
-  const PixelTarget target{buffer.pixels->data(), stride, size_.width(), size_.height(),
-                           PixelOrder::Argb32, place.rect.x(), place.rect.y(), k};
-  const auto damage = [&](const QRect& d) {
+void WaylandPresenter::Show(const std::vector<QRect>& changed) {
+  for (const QRect& d : changed) {
     if (damagesBuffer_) {
       wl_surface_damage_buffer(surface_, d.x(), d.y(), d.width(), d.height());
     } else {
       // In surface units, rounded out.
-      const int x0 = d.x() / scale;
-      const int y0 = d.y() / scale;
-      const int x1 = (d.x() + d.width() + scale - 1) / scale;
-      const int y1 = (d.y() + d.height() + scale - 1) / scale;
+      const int x0 = d.x() / scale_;
+      const int y0 = d.y() / scale_;
+      const int x1 = (d.x() + d.width() + scale_ - 1) / scale_;
+      const int y1 = (d.y() + d.height() + scale_ - 1) / scale_;
       wl_surface_damage(surface_, x0, y0, x1 - x0, y1 - y0);
     }
-  };
-  if (buffer.whole) {
-    for (const QRect& b : QRegion(place.area) - QRegion(place.rect)) {
-      for (int y = b.top(); y <= b.bottom(); ++y) {
-        auto* row = reinterpret_cast<Pixel*>(buffer.pixels->data() + static_cast<std::ptrdiff_t>(y) * stride);
-        std::fill(row + b.left(), row + b.right() + 1, border | 0xFF000000u);
-      }
-    }
-    stage.Compose(kStageRect, target);
-  } else {
-    // What changed since this buffer was shown, this frame's changes among it: composing
-    // writes each device pixel once, where copying it from the buffer shown last would
-    // read it as well.
-    for (const Rect& r : buffer.owed.Rects()) stage.Compose(r, target);
   }
-  // The compositor has the picture as of the last present: only this frame's changes
-  // are news to it.
-  if (whole) {
-    damage(place.area);
-  } else {
-    for (const Rect& r : fresh) damage(place.DeviceRect(r) & place.area);
-  }
-  buffer.owed.Clear();
-  buffer.whole = false;
-  buffer.busy = true;
-  wl_surface_set_buffer_scale(surface_, scale);
-  wl_surface_attach(surface_, buffer.buffer, 0, 0);
+  frame_->busy = true;
+  wl_surface_set_buffer_scale(surface_, scale_);
+  wl_surface_attach(surface_, frame_->buffer, 0, 0);
   wl_surface_commit(surface_);
   wl_display_flush(display_);
-  return true;
+  frame_ = nullptr;
 }
 
 }  // namespace animatsiya

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "pixels/damage.h"
 #include "qt/shared_pixels.h"
 #include "qt/stage_presenter.h"
 
@@ -19,12 +18,17 @@ struct wl_surface;
 
 namespace animatsiya {
 
-// Shows the stage on Wayland from shared-memory buffers of its own, attached to the stage
+// Shows the stage's window on Wayland from wl_shm buffers of its own, attached to the
 // window's own surface, a subsurface of the main window's. Qt's backing store copies the
 // whole last buffer into a new one whenever the compositor still holds it, and clears what
-// it paints before it is painted, on every frame. Here a buffer is drawn in again only once
-// the compositor has released it, and only what changed since it was last shown is
-// composed into it.
+// it paints before it is painted, on every frame. Here a buffer is handed out again only
+// once the compositor has released it (wl_buffer.release); the window composes into it what
+// it has missed since it was last shown.
+//
+// The buffers' events come on an event queue of the presenter's own. Qt reads the display's
+// socket on a thread of its own and dispatches its own queues, one of them on that thread;
+// events on a queue of the presenter's own reach its listeners only when the presenter
+// dispatches that queue, on the GUI thread, just before it hands out a buffer.
 class WaylandPresenter : public StagePresenter {
  public:
   // Null where the program is not on Wayland, the compositor shares no memory, or Qt
@@ -34,8 +38,8 @@ class WaylandPresenter : public StagePresenter {
   WaylandPresenter(const WaylandPresenter&) = delete;
   WaylandPresenter& operator=(const WaylandPresenter&) = delete;
 
-  bool Present(const Stage& stage, const std::vector<Rect>& rects, const StagePlacement& place,
-               QRgb border, bool whole) override;
+  Frame BeginFrame(const StagePlacement& place) override;
+  void Show(const std::vector<QRect>& changed) override;
 
  private:
   struct Buffer {
@@ -43,8 +47,6 @@ class WaylandPresenter : public StagePresenter {
     wl_buffer* buffer = nullptr;
     std::unique_ptr<SharedPixels> pixels;
     bool busy = false;  // the compositor holds it
-    bool whole = true;  // everything is owed: it is new, or the window changed
-    Damage owed;        // stage pixels that changed in frames since it was last shown
   };
 
   WaylandPresenter(QWindow& window, wl_display* display, wl_surface* surface);
@@ -59,7 +61,8 @@ class WaylandPresenter : public StagePresenter {
   wl_shm* shm_ = nullptr;
   QSize size_;  // of the buffers, in device pixels
   std::vector<std::unique_ptr<Buffer>> buffers_;
-  Damage unshown_;  // changes in no buffer yet, while every buffer was held
+  Buffer* frame_ = nullptr;  // the buffer handed out for the frame being composed
+  int scale_ = 1;            // of the surface, for that frame
 };
 
 }  // namespace animatsiya

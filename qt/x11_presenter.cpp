@@ -4,7 +4,6 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <QRegion>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <bit>
@@ -98,11 +97,11 @@ X11Presenter::~X11Presenter() {
   xcb_flush(connection_);
 }
 
-bool X11Presenter::MakeSegment(int k) {
+bool X11Presenter::MakeSegment(QSize size) {
   DropSegment();
-  pixels_ = SharedPixels::Make(static_cast<std::size_t>(kStageWidth) * k * kStageHeight * k * sizeof(Pixel));
+  pixels_ = SharedPixels::Make(static_cast<std::size_t>(size.width()) * size.height() * sizeof(Pixel));
   if (pixels_ == nullptr) return false;
-  factor_ = k;
+  size_ = size;
   // The request takes the descriptor and closes it. Asked once with a round trip: a server
   // on another machine cannot take it.
   segment_ = xcb_generate_id(connection_);
@@ -121,44 +120,27 @@ void X11Presenter::DropSegment() {
   if (segment_ != 0) xcb_shm_detach(connection_, segment_);
   segment_ = 0;
   pixels_.reset();
-  factor_ = 0;
+  size_ = QSize();
 }
 
-bool X11Presenter::Present(const Stage& stage, const std::vector<Rect>& rects,
-                           const StagePlacement& place, QRgb border, bool whole) {
-  const int k = place.factor;
-  if (k != factor_) {
-    if (!MakeSegment(k)) return false;
-    whole = true;  // a new segment holds nothing yet
-  }
-  const int width = kStageWidth * k;
-  const PixelTarget target{pixels_->data(), width * static_cast<std::ptrdiff_t>(sizeof(Pixel)), width,
-                           kStageHeight * k, PixelOrder::Argb32, 0, 0, k};
-  const auto send = [&](const Rect& r) {
-    stage.Compose(r, target);
-    const QRect to = place.DeviceRect(r);
-    xcb_shm_put_image(connection_, window_, gc_, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(kStageHeight * k),
-                      static_cast<std::uint16_t>(r.x * k), static_cast<std::uint16_t>(r.y * k),
-                      static_cast<std::uint16_t>(to.width()), static_cast<std::uint16_t>(to.height()),
-                      static_cast<std::int16_t>(to.x()), static_cast<std::int16_t>(to.y()), depth_,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
-  };
-  if (whole) {
-    const std::uint32_t colour = border & 0xFFFFFFu;
-    xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &colour);
-    for (const QRect& b : QRegion(place.area) - QRegion(place.rect)) {
-      const xcb_rectangle_t fill{static_cast<std::int16_t>(b.x()), static_cast<std::int16_t>(b.y()),
-                                 static_cast<std::uint16_t>(b.width()),
-                                 static_cast<std::uint16_t>(b.height())};
-      xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &fill);
-    }
-    send(kStageRect);
-  } else {
-    for (const Rect& r : rects) send(r);
+StagePresenter::Frame X11Presenter::BeginFrame(const StagePlacement& place) {
+  const bool fresh = place.area.size() != size_;
+  if (fresh && !MakeSegment(place.area.size())) return {};
+  const PixelTarget target{pixels_->data(), size_.width() * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
+                           size_.width(), size_.height(), PixelOrder::Argb32, place.rect.x(),
+                           place.rect.y(), place.factor};
+  return {Outcome::Ready, target, 0, fresh};
+}
+
+void X11Presenter::Show(const std::vector<QRect>& changed) {
+  for (const QRect& r : changed) {
+    xcb_shm_put_image(connection_, window_, gc_, static_cast<std::uint16_t>(size_.width()),
+                      static_cast<std::uint16_t>(size_.height()), static_cast<std::uint16_t>(r.x()),
+                      static_cast<std::uint16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
+                      static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.x()),
+                      static_cast<std::int16_t>(r.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
   }
   xcb_flush(connection_);
-  return true;
 }
 
 }  // namespace animatsiya

@@ -12,13 +12,15 @@ struct xcb_connection_t;
 
 namespace animatsiya {
 
-// Shows the stage on an X11 window from shared memory of its own: the stage is composed
-// into the segment at the window's factor, and the server reads the changed rectangles
-// from there. It asks for no completion event and makes no round trip a frame: Qt's own
-// path waits for one on every frame, which wakes two threads each time.
+// Shows the stage's window on X11 from a shared-memory segment of its own, as large as the
+// window (MIT-SHM: the server maps the segment, handed over as a file, once, and reads each
+// changed rectangle from it with one ShmPutImage). It asks for no completion event and
+// makes no round trip a frame: Qt's own path waits for one on every frame, which wakes two
+// threads each time.
 //
-// The server may read a rectangle after the next present has begun to compose into it; it
-// then shows newer pixels there, which that present sends anyway, since they are damage.
+// The server may read a rectangle after the next frame has begun to be composed into the
+// segment; it then shows newer pixels there, which that frame sends anyway, since they
+// changed.
 class X11Presenter : public StagePresenter {
  public:
   // Null where the program is not on X11, the server cannot share memory with it, or the
@@ -28,14 +30,14 @@ class X11Presenter : public StagePresenter {
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;
 
-  bool Present(const Stage& stage, const std::vector<Rect>& rects, const StagePlacement& place,
-               QRgb border, bool whole) override;
+  Frame BeginFrame(const StagePlacement& place) override;
+  void Show(const std::vector<QRect>& changed) override;
 
  private:
   X11Presenter(xcb_connection_t* connection, std::uint32_t window, std::uint8_t depth);
-  // A segment that holds the stage at factor k, shared with the server; false where the
-  // server cannot map it.
-  bool MakeSegment(int k);
+  // A segment of size device pixels, shared with the server; false where the server
+  // cannot map it.
+  bool MakeSegment(QSize size);
   void DropSegment();
 
   xcb_connection_t* connection_;
@@ -44,7 +46,7 @@ class X11Presenter : public StagePresenter {
   std::uint32_t gc_ = 0;
   std::uint32_t segment_ = 0;  // as the server knows it
   std::unique_ptr<SharedPixels> pixels_;
-  int factor_ = 0;  // of the stage in the segment
+  QSize size_;  // of the segment, in device pixels
 };
 
 }  // namespace animatsiya

@@ -47,7 +47,8 @@ TEST(StagePlacementTest, StartFactorFollowsTheScreensScaleAsFarAsTheScreenAllows
   EXPECT_EQ(StartFactor(1.0, QSize(100, 100)), 1);
 }
 
-class StageWidgetTest : public WindowTest {
+// Each test on both paths: the window system's own memory, and Qt's backing store.
+class StageWidgetTest : public WindowTest, public ::testing::WithParamInterface<PresentPath> {
  protected:
   // Resizes the widget to about this many device pixels; the checks that follow wait for
   // the window system to show it.
@@ -71,9 +72,10 @@ class StageWidgetTest : public WindowTest {
   Stage stage;
 };
 
-TEST_F(StageWidgetTest, FirstShowPaintsTheWholePictureAtTheStartFactor) {
+TEST_P(StageWidgetTest, FirstShowPaintsTheWholePictureAtTheStartFactor) {
   stage.DrawLine(0, 0, 11594, 8759);
-  StageWidget widget(stage);
+  stage.TakeDamage();  // the line is carried out as a present takes it
+  StageWidget widget(stage, nullptr, GetParam());
   ShowAndWait(widget);
   QCoreApplication::processEvents();
   const qreal ratio = widget.devicePixelRatioF();
@@ -82,9 +84,10 @@ TEST_F(StageWidgetTest, FirstShowPaintsTheWholePictureAtTheStartFactor) {
   EXPECT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "");
 }
 
-TEST_F(StageWidgetTest, ResizedWidgetShowsTheStageAtTheLargestWholeFactor) {
+TEST_P(StageWidgetTest, ResizedWidgetShowsTheStageAtTheLargestWholeFactor) {
   for (int x = 0; x < 11595; x += 45) stage.DrawLine(x, 0, x, (3 * x) % 8760);
-  StageWidget widget(stage);
+  stage.TakeDamage();
+  StageWidget widget(stage, nullptr, GetParam());
   ShowAndWait(widget);
   struct Row {
     QSize device;
@@ -101,8 +104,8 @@ TEST_F(StageWidgetTest, ResizedWidgetShowsTheStageAtTheLargestWholeFactor) {
 
 // Each present shows what changed, at each factor and after each change of factor: the
 // frames come from memory made for the factor, wherever it lies.
-TEST_F(StageWidgetTest, PresentsWhatChangedAtEachFactorInTurn) {
-  StageWidget widget(stage);
+TEST_P(StageWidgetTest, PresentsWhatChangedAtEachFactorInTurn) {
+  StageWidget widget(stage, nullptr, GetParam());
   ShowAndWait(widget);
   int step = 0;
   for (const QSize device : {QSize(1600, 1200), QSize(800, 600), QSize(1600, 1200), QSize(2330, 1760),
@@ -118,8 +121,8 @@ TEST_F(StageWidgetTest, PresentsWhatChangedAtEachFactorInTurn) {
 }
 
 // An uncovered stage shows the last present again, whoever keeps the pixels.
-TEST_F(StageWidgetTest, UncoveredStageShowsTheLastPresent) {
-  StageWidget widget(stage);
+TEST_P(StageWidgetTest, UncoveredStageShowsTheLastPresent) {
+  StageWidget widget(stage, nullptr, GetParam());
   ShowAndWait(widget);
   ASSERT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "");
   for (int step = 1; step <= 3; ++step) StepAndPresent(widget, step);
@@ -138,6 +141,12 @@ TEST_F(StageWidgetTest, UncoveredStageShowsTheLastPresent) {
   cover.hide();
   EXPECT_EQ(AwaitStageOnScreen(widget, stage.Picture()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, StageWidgetTest,
+                         ::testing::Values(PresentPath::Native, PresentPath::BackingStore),
+                         [](const ::testing::TestParamInfo<PresentPath>& info) {
+                           return info.param == PresentPath::Native ? "Native" : "BackingStore";
+                         });
 
 }  // namespace
 }  // namespace animatsiya::testing
