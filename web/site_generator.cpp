@@ -16,8 +16,8 @@
 #include "app/icon_raster.h"
 #include "app/menus.h"
 #include "pixels/geometry.h"
+#include "tools/json/json_string.h"
 #include "web/png_file.h"
-#include "web/json_string.h"
 
 namespace animatsiya {
 namespace {

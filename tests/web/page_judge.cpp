@@ -17,7 +17,7 @@
 #include "app/menus.h"
 #include "tests/e2e/scene_looks.h"
 #include "tests/e2e/stage_shot.h"
-#include "web/json_string.h"
+#include "tools/json/json_string.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "tools/trace/trace_session.h"
-#include "scenes/scenes.h"
 
 #include <unistd.h>
 
@@ -15,12 +14,14 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/player.h"
 #include "app/animation_state.h"
+#include "app/player.h"
 #include "app/random_source.h"
 #include "pictures/picture_set.h"
+#include "scenes/scenes.h"
 #include "stage/sprite_table.h"
 #include "stage/stage.h"
+#include "tools/json/json_string.h"
 
 namespace animatsiya {
 namespace {
@@ -67,34 +68,6 @@ void AppendIntArray(std::string& out, const std::array<int, N>& values) {
     AppendInt(out, values[i]);
   }
   out += ']';
-}
-
-// A JSON string: quotes, backslashes and control characters escaped, everything else
-// (the caption's Cyrillic UTF-8 included) kept as it is.
-void AppendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
 }
 
 // A token as it may stand in a one-line message: control bytes shown as \xNN, and long
