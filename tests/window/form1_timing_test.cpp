@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "qt/form1.h"
 #include "app/menus.h"
+#include "qt/form1.h"
 #include "qt/stage_widget.h"
 #include "tests/window/window_test_support.h"
 
@@ -44,18 +44,17 @@ class Form1TimingTest : public WindowTest {
   std::unique_ptr<Form1> form;
 };
 
-// The menus reach the player with Timer1's own clock: the ticks that fell due before a
-// command run first, though Timer1 has not woken for them.
-TEST_F(Form1TimingTest, AMenuCommandComesAfterTheTicksThatFellDueBeforeIt) {
-  ChooseScene(6);
+// Both menus hand the player Timer1's own clock: a tick that fell due before a command runs
+// first, though Timer1 has not woken for it. How ticks and commands interleave is the
+// player's own rule (player_test.cpp).
+TEST_F(Form1TimingTest, MenusTellThePlayerTimer1sTime) {
+  now += milliseconds(50);
+  ChooseScene(2);
+  EXPECT_EQ(form->ticks(), 1);
+  EXPECT_EQ(form->animation().state().currentScene, 2);
   now += milliseconds(50);
   ChooseFast();
-  EXPECT_EQ(form->ticks(), 1);
-  EXPECT_EQ(form->animation().state().currentScene, 6);
-  now += milliseconds(10);
-  ChooseScene(2);
-  EXPECT_EQ(form->ticks(), 11);
-  EXPECT_EQ(form->animation().state().currentScene, 2);
+  EXPECT_EQ(form->ticks(), 2);
 }
 
 TEST_F(Form1TimingTest, EveryWakeReachesTheScreenAtBothSpeeds) {
