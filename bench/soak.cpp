@@ -30,12 +30,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/player.h"
 #include "app/animation_state.h"
+#include "app/player.h"
 #include "pictures/picture_set.h"
 #include "pixels/raster.h"
-#include "stage/sprite_table.h"
 #include "scenes/scenes.h"
+#include "stage/sprite_table.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_ASAN 1

@@ -16,8 +16,8 @@
 #include <iterator>
 #include <string>
 
-#include "qt/form1.h"
 #include "app/menus.h"
+#include "qt/form1.h"
 #include "qt/stage_widget.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "qt/app_icon.h"
 #include "app/menus.h"
+#include "qt/app_icon.h"
 #include "qt/stage_widget.h"
 
 namespace animatsiya {

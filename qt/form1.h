@@ -2,8 +2,8 @@
 
 #include <QMainWindow>
 
-#include "qt/frame_timer.h"
 #include "app/player.h"
+#include "qt/frame_timer.h"
 #include "scenes/scenes.h"
 
 namespace animatsiya {

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <vector>
 
+#include "scenes/scenes.h"
 #include "stage/sprite_table.h"
 #include "tests/test_support.h"
-#include "scenes/scenes.h"
 
 namespace animatsiya::testing {
 namespace {

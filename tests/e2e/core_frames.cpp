@@ -1,11 +1,11 @@
 #include "tests/e2e/core_frames.h"
-#include "scenes/scenes.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "app/animation.h"
 #include "pixels/geometry.h"
+#include "scenes/scenes.h"
 
 namespace animatsiya::e2e {
 namespace {

@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "qt/form1.h"
 #include "pixels/geometry.h"
+#include "qt/form1.h"
 #include "tests/e2e/x11_properties.h"
 
 namespace animatsiya::e2e {

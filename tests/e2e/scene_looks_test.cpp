@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/animation.h"
+#include "scenes/scenes.h"
 #include "tests/e2e/scene_looks.h"
 #include "tests/e2e/stage_shot.h"
-#include "scenes/scenes.h"
 
 namespace animatsiya::e2e {
 namespace {

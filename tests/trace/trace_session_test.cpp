@@ -19,10 +19,10 @@
 #include "app/animation.h"
 #include "app/animation_state.h"
 #include "pictures/picture_set.h"
+#include "scenes/scenes.h"
 #include "stage/sprite_table.h"
 #include "tests/test_support.h"
 #include "tools/trace/trace_session.h"
-#include "scenes/scenes.h"
 
 namespace animatsiya {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 
-#include "qt/form1.h"
-#include "qt/frame_timer.h"
 #include "app/menus.h"
 #include "pixels/geometry.h"
+#include "qt/form1.h"
+#include "qt/frame_timer.h"
 #include "qt/stage_widget.h"
 #include "tests/window/window_test_support.h"
 

@@ -1,9 +1,9 @@
 #include <QCoreApplication>
 
-#include "qt/frame_timer.h"
 #include "app/player.h"
-#include "tests/window/window_test_support.h"
+#include "qt/frame_timer.h"
 #include "scenes/scenes.h"
+#include "tests/window/window_test_support.h"
 
 namespace animatsiya::testing {
 namespace {
