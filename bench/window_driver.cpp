@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
 
   // Set up as the program sets itself up.
   animatsiya::UseWholePixelScaling();
+  animatsiya::ChooseUtf8Locale();
   animatsiya::LeaveOutGlOnWayland();
   QApplication app(argc, argv);
   animatsiya::Form1 form;

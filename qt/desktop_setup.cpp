@@ -3,10 +3,16 @@
 #include <wayland-client.h>
 
 #include <QByteArray>
+#include <QLibraryInfo>
 #include <QList>
 #include <QString>
+#include <QVersionNumber>
 #include <QtGlobal>
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,9 +104,35 @@ bool CompositorDrawsFrames() {
   return decorates;
 }
 
+bool Utf8(const std::string& locale) {
+  locale_t made = newlocale(LC_CTYPE_MASK, locale.c_str(), static_cast<locale_t>(nullptr));
+  if (made == static_cast<locale_t>(nullptr)) return false;
+  const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, made), "UTF-8") == 0;
+  freelocale(made);
+  return utf8;
+}
+
 }  // namespace
 
+void ChooseUtf8Locale() {
+  // What Qt will find: the locale the environment names, as setlocale(LC_ALL, "") takes it.
+  if (std::setlocale(LC_ALL, "") == nullptr) {
+    // A locale that is not installed: the C locale stands, in UTF-8.
+    qputenv("LC_ALL", "C.UTF-8");
+  } else {
+    const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+    if (Utf8(ctype)) return;
+    // ru_RU.KOI8-R becomes ru_RU.UTF-8, where that locale is installed.
+    std::string chosen = ctype.substr(0, ctype.find_first_of(".@")) + ".UTF-8";
+    if (!Utf8(chosen)) chosen = "C.UTF-8";
+    // LC_ALL, where set, stands above LC_CTYPE.
+    qputenv(qEnvironmentVariableIsEmpty("LC_ALL") ? "LC_CTYPE" : "LC_ALL", QByteArray(chosen.c_str()));
+  }
+  std::setlocale(LC_ALL, "");
+}
+
 void LeaveOutGlOnWayland() {
+  if (QLibraryInfo::version() >= QVersionNumber(6, 8)) return;
   if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) return;
   // Qt 6.4 draws a window's own frame only where it has its EGL integration: where the
   // compositor leaves frames to the windows, as GNOME's does, the integration stays, and

@@ -218,17 +218,20 @@ TEST_F(UserSession, AtEitherSpeedTheSceneShowsItselfAndRuns) {
 }
 
 // Whatever the locale the program runs in, every title property holds its title; a
-// window manager or a pager may read either.
+// window manager or a pager may read either. The program starts without a word: where the
+// locale's character set is not UTF-8, or the locale is not installed, it chooses a UTF-8
+// one before Qt can warn of it.
 TEST_F(UserSession, TitleIsRightInEveryPropertyWhateverTheLocale) {
   const QStringList locales = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"};
   const std::string title(kWindowTitle);
-  for (const char* locale : {"", "C", "C.UTF-8"}) {
+  for (const char* locale : {"", "C", "C.UTF-8", "xx_XX.KOI8-R"}) {
     QProcessEnvironment changes;
     if (*locale != '\0') changes.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
     ASSERT_EQ(program_->Start(changes, locales), "") << "LC_ALL=" << locale;
     const unsigned long window = program_->window().toULong();
     EXPECT_EQ(TextProperty(window, "WM_NAME"), title) << "LC_ALL=" << locale;
     EXPECT_EQ(TextProperty(window, "_NET_WM_NAME"), title) << "LC_ALL=" << locale;
+    EXPECT_EQ(program_->Output().toStdString(), "") << "LC_ALL=" << locale;
     program_ = std::make_unique<ProgramWindow>(*layout_);
   }
 }
