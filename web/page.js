@@ -6,9 +6,9 @@
   const room = document.querySelector('main');
   const bar = document.querySelector('[role="menubar"]');
 
-  // The menu bar works as a desktop one: a click opens a menu and a choice or a click
-  // elsewhere closes it; from the keyboard, Tab or a lone Alt reaches it, the arrows move,
-  // Enter or Space chooses, Escape backs out.
+  // The menu bar works as a desktop one: a click or a tap opens a menu and a choice or a
+  // click or tap elsewhere closes it; from the keyboard, Tab or a lone Alt reaches it, the
+  // arrows move, Enter or Space chooses, Escape backs out.
   let onChoose = () => {};
   const tops = [...bar.querySelectorAll(':scope > li > [role="menuitem"]')];
   const menuOf = (top) => top.nextElementSibling;
@@ -58,13 +58,16 @@
       if (openTop === top) leaveBar();
       else openMenu(top, null);
     });
-    // With a menu open, pointing at the other one opens it instead.
-    top.addEventListener('pointerenter', () => {
-      if (openTop !== null && openTop !== top) openMenu(top, null);
+    // With a menu open, pointing at the other one opens it instead. A finger points only
+    // as it taps, and the tap itself opens the menu.
+    top.addEventListener('pointerenter', (event) => {
+      if (event.pointerType === 'mouse' && openTop !== null && openTop !== top) openMenu(top, null);
     });
     for (const item of itemsOf(top)) {
       item.addEventListener('click', () => choose(item));
-      item.addEventListener('pointerenter', () => item.focus());
+      item.addEventListener('pointerenter', (event) => {
+        if (event.pointerType === 'mouse') item.focus();
+      });
     }
   }
 
@@ -193,6 +196,38 @@
     watchRatio();
   }
 
+  // While the page plays and is seen, the screen stays on, as it does for a video. The
+  // lock goes when the page is hidden and is asked for again when it is seen. A browser
+  // without the Screen Wake Lock API, or one that refuses it (to save the battery, say),
+  // plays all the same.
+  let wakeLock = null;
+  let asking = false;
+  async function keepScreenOn() {
+    if (!navigator.wakeLock || document.visibilityState !== 'visible' || wakeLock || asking) return;
+    asking = true;
+    try {
+      const lock = await navigator.wakeLock.request('screen');
+      lock.addEventListener('release', () => {
+        if (wakeLock === lock) wakeLock = null;
+      });
+      wakeLock = lock;
+      if (document.visibilityState !== 'visible') letScreenSleep();
+    } catch {
+      // Refused: the page plays without it.
+    } finally {
+      asking = false;
+    }
+  }
+  function letScreenSleep() {
+    const lock = wakeLock;
+    wakeLock = null;
+    lock?.release().catch(() => {});
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') keepScreenOn();
+    else letScreenSleep();
+  });
+
   // The stage is an image to a screen reader, named after the scene it plays: the caption
   // of the scene's item in "Меню".
   function nameStage(scene) {
@@ -260,6 +295,7 @@
     }
     watchRoom(placeStage);
     stage.hidden = false;
+    keepScreenOn();
 
     // Browsers fire timers no faster than every few milliseconds, so each animation frame
     // runs every tick that fell due since the last one, in order; the module skips the
@@ -294,6 +330,8 @@
         get ticks() { return module._animatsiya_ticks(); },
         get scene() { return module._animatsiya_scene(); },
         get interval() { return module._animatsiya_interval(); },
+        // Whether the page holds the screen on.
+        get screenKeptOn() { return wakeLock !== null; },
       }),
       writable: false,
       configurable: false,
