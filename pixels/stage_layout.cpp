@@ -9,10 +9,11 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 
-// Smoothing spreads an edge over about as many device pixels as it enlarges by; a tenth
-// more than one is not seen, and spares composing at the next factor up, which costs the
-// square of the factor.
-constexpr double kMostSmoothEnlargement = 1.1;
+// Smoothing spreads an edge over about as many device pixels as it enlarges by. Up to a
+// third more than one is hardly seen, even at 3x on a screenshot, and spares composing at
+// the next factor up, which costs the square of the factor: composing a tablet's stage at
+// 3 rather than 2 costs a fifth to a third of a core more at the fast speed.
+constexpr double kMostSmoothEnlargement = 4.0 / 3.0;
 
 // The fewest device pixels that are also a whole number of CSS pixels: a browser starts
 // boxes on whole CSS pixels, and the stage must start on a device pixel to stay crisp. At
@@ -74,7 +75,7 @@ StageLayout OnCanvas(const Rect& room, double density, Size stage, int maxCompos
   // A whole multiple of the stage is enlarged by the browser, exactly and for nothing.
   // Any other size is composed at a whole factor and smoothed to it, so that no stage
   // pixel comes out wider than another: at the next factor up, or at the one below where
-  // it is enlarged by little, and every edge stays within about a device pixel.
+  // it is enlarged by a third at most, and every edge stays within a device pixel or so.
   int compose = 1;
   const bool multiple = shown.width % stage.width == 0 && shown.height % stage.height == 0 &&
                         shown.width / stage.width == shown.height / stage.height;

@@ -55,11 +55,11 @@ TEST(StageLayoutTest, ACanvasFitsEveryScreen) {
       // height in proportion, to the nearest device pixel.
       {"a 390 pixel window at 1", {0, 26, 390, 818}, 1, {{0, 287, 390, 295}, 1}},
       // Dense screens: all the width or all the height, composed at the next whole factor
-      // up, or at the one below where smoothing enlarges it by a tenth at most.
+      // up, or at the one below where smoothing enlarges it by a third at most.
       {"phone 390 x 844 at 3", {0, 135, 1170, 2397}, 3, {{0, 891, 1170, 885}, 2}},
       {"phone 360 x 640 at 3", {0, 135, 1080, 1785}, 3, {{0, 618, 1080, 816}, 2}},
       {"phone 844 x 390 at 3", {0, 135, 2532, 1035}, 3, {{579, 135, 1371, 1035}, 2}},
-      {"tablet 1180 x 820 at 2", {0, 90, 2360, 1550}, 2, {{154, 90, 2052, 1550}, 3}},
+      {"tablet 1180 x 820 at 2", {0, 90, 2360, 1550}, 2, {{154, 90, 2052, 1550}, 2}},
       {"tablet 820 x 1180 at 2", {0, 90, 1640, 2270}, 2, {{0, 604, 1640, 1240}, 2}},
       // A dense screen too small for the stage: composed once and smoothed down.
       {"phone 320 x 568 at 2", {0, 90, 640, 1046}, 2, {{0, 370, 640, 484}, 1}},
@@ -69,6 +69,7 @@ TEST(StageLayoutTest, ACanvasFitsEveryScreen) {
       // pixel: the room's top moves down to the next one, and the stage is as large as
       // whole steps of eight allow, in proportion to a step.
       {"phone 412 x 915 at 2.625", {0, 119, 1081, 2282}, 2.625, {{0, 840, 1071, 819}, 2}},
+      {"a 4K screen at 2", {0, 52, 3840, 2108}, 2, {{524, 52, 2790, 2108}, 3}},
       // Beyond what the canvas's memory holds, composed at the most and smoothed up.
       {"5000 x 4000 at 2", {0, 0, 5000, 4000}, 2, {{0, 110, 5000, 3778}, kMostFactor}},
       {"no room", {0, 26, 0, 0}, 1, {{0, 26, 0, 0}, 1}},
