@@ -24,6 +24,11 @@ namespace {
 constexpr int kMostComposeFactor = ANIMATSIYA_PAGE_MOST_COMPOSE_FACTOR;
 constexpr std::size_t kCanvasPixels = static_cast<std::size_t>(kStageWidth) * kStageHeight *
                                       kMostComposeFactor * kMostComposeFactor;
+// The rest of the module, its pictures, stage, stack and data, takes well under this.
+constexpr std::size_t kRestOfModuleBytes = std::size_t{4} << 20;
+static_assert(kCanvasPixels * sizeof(Pixel) + kRestOfModuleBytes <=
+                  std::size_t{ANIMATSIYA_PAGE_MEMORY_MB} << 20,
+              "the module's memory does not hold the canvas at the most factor");
 
 Player::Time FromMs(double ms) {
   return Player::Time(static_cast<std::int64_t>(std::llround(ms * 1000.0)));
