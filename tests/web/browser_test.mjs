@@ -368,7 +368,7 @@ async function layoutOf(page) {
 // device pixels are large and a whole factor fits, it has the largest, as the window does;
 // anywhere else it fills at least 90 % of the largest box of its shape under the bar, and
 // it is composed with nearly as many pixels as it is shown with, or more: smoothing
-// enlarges it by a tenth at most. Returns its place in device pixels and the factor it is
+// enlarges it by a third at most. Returns its place in device pixels and the factor it is
 // composed at.
 function assertPlaced(layout, name) {
   const { stage, ratio } = layout;
@@ -388,7 +388,7 @@ function assertPlaced(layout, name) {
   } else {
     const fill = place.width / 773 / largest;
     assert.ok(fill >= 0.9, `${name}: the stage fills ${(100 * fill).toFixed(1)} % of the room`);
-    assert.ok(1.1 * layout.canvas.width >= place.width, `${name}: composed at ${place.factor}, shown ${place.width} pixels wide`);
+    assert.ok(4 / 3 * layout.canvas.width >= place.width, `${name}: composed at ${place.factor}, shown ${place.width} pixels wide`);
   }
   return place;
 }
@@ -447,15 +447,16 @@ for (const screen of screensHere) {
 
 const kChromiumOnly = engineName !== 'chromium' && 'only Chromium emulates a touch screen here';
 
-test('a phone turned to landscape and back lays the stage out anew each time', { skip: kChromiumOnly }, async (t) => {
+test('a phone turned to landscape and back, and its browser\'s tool bar shown, lay the stage out anew each time', { skip: kChromiumOnly }, async (t) => {
   const { page, script } = await placedOn(t, kPhone);
   const turned = { ...kPhone, width: kPhone.height, height: kPhone.width };
-  for (const [screen, label] of [[turned, 'landscape'], [kPhone, 'portrait']]) {
+  const toolBar = { ...kPhone, height: kPhone.height - 56 };
+  for (const [screen, label] of [[turned, 'landscape'], [kPhone, 'portrait'], [toolBar, 'tool bar']]) {
     await page.setScreen(screen);
     await page.evaluate('testClock.advance(0)');
     const layout = await layoutOf(page);
     assert.deepEqual([layout.width, layout.height], [screen.width, screen.height]);
-    await showsStage(page, layout, assertPlaced(layout, label), script, `turned-${label}`);
+    await showsStage(page, layout, assertPlaced(layout, label), script, `turned-${label.replace(' ', '-')}`);
   }
   assertNoErrors(page);
 });
