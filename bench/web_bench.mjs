@@ -6,11 +6,12 @@
 // site's size. Prints the same table as the window's driver.
 //
 //   node bench/web_bench.mjs SITE_DIR [--engines chromium,firefox,webkit] [--seconds S]
-//                            [--rounds R] [--screen WxH@D] [--against SITE_DIR] [--where]
-//                            [--puts]
+//                            [--rounds R] [--screen WxH@D] [--touch] [--against SITE_DIR]
+//                            [--where] [--puts]
 //
 // --screen measures on another screen than a desktop's 1100 x 800 CSS pixels at one device
-// pixel each, as 390x844@3 for a phone; its rows name it. --against measures another build
+// pixel each, as 390x844@3 for a phone; its rows name it. --touch makes it a touch screen,
+// whose menu bar is taller (Chromium only). --against measures another build
 // of the site too, in the same rounds, to hold a change against what came before.
 // WebKitGTK needs an X display (bench/run.sh runs the bench under xvfb-run). --where adds
 // where the CPU goes: each kind of process's share and its busiest threads. --puts also
@@ -25,7 +26,7 @@ import { kEngineNames, launchEngine, waitFor } from '../tests/web/engines.mjs';
 import { serve } from '../tests/web/static_server.mjs';
 
 const kUsage = 'usage: node bench/web_bench.mjs SITE_DIR [--engines chromium,firefox,webkit] ' +
-               '[--seconds S] [--rounds R] [--screen WxH@D] [--against SITE_DIR] [--where] [--puts]';
+               '[--seconds S] [--rounds R] [--screen WxH@D] [--touch] [--against SITE_DIR] [--where] [--puts]';
 const kDesktop = '1100x800@1';
 let parsed;
 try {
@@ -36,6 +37,7 @@ try {
       seconds: { type: 'string', default: '5' },
       rounds: { type: 'string', default: '3' },
       screen: { type: 'string', default: kDesktop },
+      touch: { type: 'boolean', default: false },
       against: { type: 'string' },
       where: { type: 'boolean', default: false },
       puts: { type: 'boolean', default: false },
@@ -57,8 +59,9 @@ if (positionals.length !== 1 || !(seconds > 0) || !Number.isInteger(rounds) || r
   process.exit(2);
 }
 const kSettleMs = 1000;
-const kViewport = { width: Number(screen[1]), height: Number(screen[2]), deviceScaleFactor: Number(screen[3]) };
-const onScreen = options.screen === kDesktop ? '' : ` ${options.screen}`;
+const kViewport = { width: Number(screen[1]), height: Number(screen[2]),
+                    deviceScaleFactor: Number(screen[3]), touch: options.touch };
+const onScreen = options.screen === kDesktop && !options.touch ? '' : ` ${options.screen}${options.touch ? ' touch' : ''}`;
 const kPutWays = ['rects', 'box', 'memory-rects', 'memory-box', 'desynchronized-rects',
                   'desynchronized-memory-rects', 'bitmap', 'webgl'];
 
