@@ -3,7 +3,8 @@
 # The tick costs run headless, each as a multiple of one copy of the stage buffer measured
 # in the same run; the window's figures come from the real window under a virtual
 # display; the web page's, per browser engine, against two floor pages measured in the
-# same run (bench/web_bench.mjs). Takes about six minutes, most of it in the browsers.
+# same run (bench/web_bench.mjs); and Lighthouse's four scores for the site as a phone
+# meets it (bench/lighthouse.mjs). Takes about seven minutes, most of it in the browsers.
 #
 # It measures the build a user gets: build/, configured as tools/run.sh configures it,
 # with the project's default build type.
@@ -22,7 +23,8 @@ scaled=$(QT_SCALE_FACTOR=2 xvfb-run -a -s "-screen 0 2400x1800x24" build/bin/win
 # WebKitGTK draws into a real window: the web bench runs under a virtual display.
 web=$(tools/build-web.sh >/dev/null &&
       xvfb-run -a -s "-screen 0 1280x1024x24" node bench/web_bench.mjs build-web/site)
+lighthouse=$(node bench/lighthouse.mjs build-web/site)
 printf '%s\n' "$ticks" | sed '/^(/d'
-printf '%s\n' "$window" "$scaled" "$web" | sed '/^figure/d;/^(/d'
-printf '%s\n' "$ticks" "$window" "$web" | sed -n '/^(/p'
+printf '%s\n' "$window" "$scaled" "$web" "$lighthouse" | sed '/^figure/d;/^(/d'
+printf '%s\n' "$ticks" "$window" "$web" "$lighthouse" | sed -n '/^(/p'
 echo "(built with: ${flags%% -W*})"

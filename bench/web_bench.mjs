@@ -6,8 +6,13 @@
 // site's size. Prints the same table as the window's driver.
 //
 //   node bench/web_bench.mjs SITE_DIR [--engines chromium,firefox,webkit] [--seconds S]
-//                            [--rounds R] [--where] [--puts]
+//                            [--rounds R] [--screen WxH@D] [--touch] [--against SITE_DIR]
+//                            [--where] [--puts]
 //
+// --screen measures on another screen than a desktop's 1100 x 800 CSS pixels at one device
+// pixel each, as 390x844@3 for a phone; its rows name it. --touch makes it a touch screen,
+// whose menu bar is taller (Chromium only). --against measures another build
+// of the site too, in the same rounds, to hold a change against what came before.
 // WebKitGTK needs an X display (bench/run.sh runs the bench under xvfb-run). --where adds
 // where the CPU goes: each kind of process's share and its busiest threads. --puts also
 // measures the ways of putting the changed rectangles on the canvas (web_put_ways.js).
@@ -21,7 +26,8 @@ import { kEngineNames, launchEngine, waitFor } from '../tests/web/engines.mjs';
 import { serve } from '../tests/web/static_server.mjs';
 
 const kUsage = 'usage: node bench/web_bench.mjs SITE_DIR [--engines chromium,firefox,webkit] ' +
-               '[--seconds S] [--rounds R] [--where] [--puts]';
+               '[--seconds S] [--rounds R] [--screen WxH@D] [--touch] [--against SITE_DIR] [--where] [--puts]';
+const kDesktop = '1100x800@1';
 let parsed;
 try {
   parsed = parseArgs({
@@ -30,6 +36,9 @@ try {
       engines: { type: 'string', default: kEngineNames.join(',') },
       seconds: { type: 'string', default: '5' },
       rounds: { type: 'string', default: '3' },
+      screen: { type: 'string', default: kDesktop },
+      touch: { type: 'boolean', default: false },
+      against: { type: 'string' },
       where: { type: 'boolean', default: false },
       puts: { type: 'boolean', default: false },
     },
@@ -43,13 +52,16 @@ const [siteDir] = positionals;
 const engines = options.engines.split(',');
 const seconds = Number(options.seconds);
 const rounds = Number(options.rounds);
+const screen = /^([1-9][0-9]*)x([1-9][0-9]*)@([1-9][0-9]*(?:\.[0-9]+)?)$/.exec(options.screen);
 if (positionals.length !== 1 || !(seconds > 0) || !Number.isInteger(rounds) || rounds < 1 ||
-    engines.some((e) => !kEngineNames.includes(e))) {
+    engines.some((e) => !kEngineNames.includes(e)) || !screen) {
   console.error(kUsage);
   process.exit(2);
 }
 const kSettleMs = 1000;
-const kViewport = { width: 1100, height: 800, deviceScaleFactor: 1 };
+const kViewport = { width: Number(screen[1]), height: Number(screen[2]),
+                    deviceScaleFactor: Number(screen[3]), touch: options.touch };
+const onScreen = options.screen === kDesktop && !options.touch ? '' : ` ${options.screen}${options.touch ? ' touch' : ''}`;
 const kPutWays = ['rects', 'box', 'memory-rects', 'memory-box', 'desynchronized-rects',
                   'desynchronized-memory-rects', 'bitmap', 'webgl'];
 
@@ -231,6 +243,7 @@ const bench = dirname(fileURLToPath(import.meta.url));
 const ways = options.puts
   ? { '/ways/put.html': putWaysPage(), '/ways/put.js': readFileSync(join(bench, 'web_put_ways.js')) } : {};
 const site = await serve(siteDir, { extra: { ...kFloors, ...ways } });
+const other = options.against ? await serve(options.against) : null;
 const rows = [];
 const notes = [];
 try {
@@ -252,6 +265,8 @@ try {
         ['canvas page', () => page.goto(`${site.url}floor/canvas.html`)],
         ['normal', () => openOurs(page, site.url, 'normal')],
         ['fast', () => openOurs(page, site.url, 'fast')],
+        ...(other ? [['against, normal', () => openOurs(page, other.url, 'normal')],
+                     ['against, fast', () => openOurs(page, other.url, 'fast')]] : []),
       ]);
       await openOurs(page, site.url, 'fast');
       await pause(kSettleMs);
@@ -267,15 +282,19 @@ try {
       // costs it far more than the page's work: its rows only report.
       const judged = name !== 'webkit';
       rows.push(
-        [`${name} CPU, fast`, `<= ${(floor + 3).toFixed(1)} %`, cpu.fast, '%', !judged || cpu.fast <= floor + 3],
-        [`${name} CPU, normal`, `<= ${(floor + 1).toFixed(1)} %`, cpu.normal, '%', !judged || cpu.normal <= floor + 1],
-        [`${name} CPU, canvas page`, 'floor', floor, '%', true],
-        [`${name} CPU, empty page`, 'floor', cpu['empty page'], '%', true],
-        [`${name} ticks per second, fast`, '>= 990', fast.ticks, '/s', fast.ticks >= 990],
-        [`${name} ticks per second, normal`, '20.0 +- 1 %', normal.ticks, '/s', normal.ticks >= 19.8 && normal.ticks <= 20.2],
-        [`${name} frames per second, fast`, 'report', fast.frames, '/s', true],
-        [`${name} navigation to 1st frame`, '<= 500 ms', firstFrameMs, 'ms', firstFrameMs <= 500],
+        [`${name}${onScreen} CPU, fast`, `<= ${(floor + 3).toFixed(1)} %`, cpu.fast, '%', !judged || cpu.fast <= floor + 3],
+        [`${name}${onScreen} CPU, normal`, `<= ${(floor + 1).toFixed(1)} %`, cpu.normal, '%', !judged || cpu.normal <= floor + 1],
+        [`${name}${onScreen} CPU, canvas page`, 'floor', floor, '%', true],
+        [`${name}${onScreen} CPU, empty page`, 'floor', cpu['empty page'], '%', true],
+        [`${name}${onScreen} ticks per second, fast`, '>= 990', fast.ticks, '/s', fast.ticks >= 990],
+        [`${name}${onScreen} ticks per second, normal`, '20.0 +- 1 %', normal.ticks, '/s', normal.ticks >= 19.8 && normal.ticks <= 20.2],
+        [`${name}${onScreen} frames per second, fast`, 'report', fast.frames, '/s', true],
+        [`${name}${onScreen} navigation to 1st frame`, '<= 500 ms', firstFrameMs, 'ms', firstFrameMs <= 500],
       );
+      if (other) {
+        rows.push([`${name}${onScreen} CPU, fast, against`, 'compare', cpu['against, fast'], '%', true],
+                  [`${name}${onScreen} CPU, normal, against`, 'compare', cpu['against, normal'], '%', true]);
+      }
       notes.push(`(${name}: CPU of all its processes in % of one core, the mean of ${rounds} rounds of ${seconds} s; ` +
         `ranges: ${Object.entries(results).map(([key, r]) => `${key} ${range(r.cpu)}`).join(', ')}` +
         `${judged ? '' : '; no GPU here, so its compositing runs in llvmpipe and its rows only report'})`);
@@ -295,7 +314,7 @@ try {
           await waitFor(page, 'window.benchFrames !== undefined');
           await pause(kSettleMs);
           const rates = await ratesIn(page, seconds * 1000);
-          rows.push([`${name} CPU, fast, put ${way}`, 'compare', mean(result.cpu), '%', true]);
+          rows.push([`${name}${onScreen} CPU, fast, put ${way}`, 'compare', mean(result.cpu), '%', true]);
           notes.push(`(${name} putting by ${way}: ${rates.frames.toFixed(1)} frames/s, range ${range(result.cpu)}` +
                      `${options.where ? `; ${top(result.kinds, 4)}; threads: ${top(result.threads, 5)}` : ''})`);
         }
@@ -314,6 +333,7 @@ try {
   rows.push(['site size, gzip', '<= 300 KB', kb, 'KB', kb <= 300]);
 } finally {
   await site.close();
+  await other?.close();
 }
 const pad = (text, width) => String(text).padEnd(width);
 // The columns of the window driver's table, which bench/run.sh prints with this one.

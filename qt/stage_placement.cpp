@@ -1,18 +1,17 @@
 #include "qt/stage_placement.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "pixels/stage_layout.h"
 
 namespace animatsiya {
 
 StagePlacement PlaceStage(QSize deviceArea) {
-  const int factor = std::max(
-      1, std::min(deviceArea.width() / kStageWidth, deviceArea.height() / kStageHeight));
-  const QSize size(kStageWidth * factor, kStageHeight * factor);
-  return {factor, QRect(QPoint(0, 0), deviceArea),
-          QRect(QPoint((deviceArea.width() - size.width()) / 2,
-                       (deviceArea.height() - size.height()) / 2),
-                size)};
+  const StageLayout layout =
+      LayOutStage({0, 0, deviceArea.width(), deviceArea.height()}, 1.0,
+                  {kStageWidth, kStageHeight}, StageScaling::WholeFactors);
+  const Rect& p = layout.place;
+  return {layout.composeFactor, QRect(QPoint(0, 0), deviceArea), QRect(p.x, p.y, p.width, p.height)};
 }
 
 bool IsWholeRatio(qreal ratio) { return std::abs(ratio - std::round(ratio)) < kRatioSlack; }

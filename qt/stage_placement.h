@@ -8,7 +8,8 @@
 namespace animatsiya {
 
 // Where the stage stands in an area of device pixels: every stage pixel a square of
-// factor x factor device pixels, with the largest whole factor that fits, centred.
+// factor x factor device pixels, with the largest whole factor that fits, centred, as the
+// one layout rule for screens gives it (pixels/stage_layout.h).
 struct StagePlacement {
   int factor = 1;
   QRect area;  // the device pixels placed in

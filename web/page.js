@@ -3,11 +3,12 @@
 // which holds the whole animation and Timer1's schedule.
 (() => {
   const stage = document.getElementById('stage');
+  const room = document.querySelector('main');
   const bar = document.querySelector('[role="menubar"]');
 
-  // The menu bar works as a desktop one: a click opens a menu and a choice or a click
-  // elsewhere closes it; from the keyboard, Tab or a lone Alt reaches it, the arrows move,
-  // Enter or Space chooses, Escape backs out.
+  // The menu bar works as a desktop one: a click or a tap opens a menu and a choice or a
+  // click or tap elsewhere closes it; from the keyboard, Tab or a lone Alt reaches it, the
+  // arrows move, Enter or Space chooses, Escape backs out.
   let onChoose = () => {};
   const tops = [...bar.querySelectorAll(':scope > li > [role="menuitem"]')];
   const menuOf = (top) => top.nextElementSibling;
@@ -57,13 +58,16 @@
       if (openTop === top) leaveBar();
       else openMenu(top, null);
     });
-    // With a menu open, pointing at the other one opens it instead.
-    top.addEventListener('pointerenter', () => {
-      if (openTop !== null && openTop !== top) openMenu(top, null);
+    // With a menu open, pointing at the other one opens it instead. A finger points only
+    // as it taps, and the tap itself opens the menu.
+    top.addEventListener('pointerenter', (event) => {
+      if (event.pointerType === 'mouse' && openTop !== null && openTop !== top) openMenu(top, null);
     });
     for (const item of itemsOf(top)) {
       item.addEventListener('click', () => choose(item));
-      item.addEventListener('pointerenter', () => item.focus());
+      item.addEventListener('pointerenter', (event) => {
+        if (event.pointerType === 'mouse') item.focus();
+      });
     }
   }
 
@@ -166,45 +170,63 @@
     return { high: Number(seed >> 32n), low: Number(seed & 0xffffffffn) };
   }
 
-  // A whole CSS pixel that is also a whole device pixel, the nearest at or below `css`
-  // (at or above it when `up`): the browser places boxes on whole CSS pixels, and the
-  // stage must start on a device pixel to stay crisp.
-  function onDevicePixel(css, ratio, up = false) {
-    const by = up ? 1 : -1;
-    for (let v = up ? Math.ceil(css - 1e-6) : Math.floor(css + 1e-6); v >= 0; v += by) {
-      if (Math.abs(v * ratio - Math.round(v * ratio)) < 1e-6) return v;
-      if (Math.abs(v - css) > 64) break;
-    }
-    return up ? Math.ceil(css) : Math.max(0, Math.floor(css));
+  // The room under the menu bar (and the notice, when there is one) on the screen as it
+  // is now, in whole device pixels: x, y, width and height.
+  function roomInDevicePixels(ratio) {
+    const box = room.getBoundingClientRect();
+    const right = Math.min(box.right, document.documentElement.clientWidth);
+    const bottom = Math.min(box.bottom, window.innerHeight);
+    const x = Math.ceil(box.left * ratio - 1e-6);
+    const y = Math.ceil(box.top * ratio - 1e-6);
+    return [x, y, Math.floor(right * ratio + 1e-6) - x, Math.floor(bottom * ratio + 1e-6) - y];
   }
 
-  // The largest whole number of device pixels per stage pixel that fits under the menu
-  // bar (and the notice, when there is one), at least 1, centred.
-  function placeStage() {
-    const ratio = window.devicePixelRatio || 1;
-    const above = notice.hidden ? bar : notice;
-    const top = onDevicePixel(above.getBoundingClientRect().bottom, ratio, true);
-    const width = Math.floor(document.documentElement.clientWidth * ratio);
-    const height = Math.floor((window.innerHeight - top) * ratio);
-    const k = Math.max(1, Math.min(Math.floor(width / stage.width), Math.floor(height / stage.height)));
-    const left = onDevicePixel(Math.max(0, (width - k * stage.width) / 2) / ratio, ratio);
-    const down = onDevicePixel(Math.max(0, (height - k * stage.height) / 2) / ratio, ratio);
-    stage.style.left = `${left}px`;
-    stage.style.top = `${top + down}px`;
-    stage.style.width = `${(k * stage.width) / ratio}px`;
-    stage.style.height = `${(k * stage.height) / ratio}px`;
-  }
-
-  function watchPlacement() {
-    placeStage();
-    window.addEventListener('resize', placeStage);
-    // A zoom or a move to another screen changes the device pixel ratio.
+  // Calls place now and whenever the room may have changed: the window or the browser's
+  // tool bars resized, the phone turned, the page zoomed or moved to another screen (the
+  // device pixel ratio changes then), the notice come.
+  function watchRoom(place) {
+    place();
+    window.addEventListener('resize', place);
+    window.visualViewport?.addEventListener('resize', place);
+    new ResizeObserver(place).observe(room);
     const watchRatio = () => {
       const query = matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
-      query.addEventListener('change', () => { placeStage(); watchRatio(); }, { once: true });
+      query.addEventListener('change', () => { place(); watchRatio(); }, { once: true });
     };
     watchRatio();
   }
+
+  // While the page plays and is seen, the screen stays on, as it does for a video. The
+  // lock goes when the page is hidden and is asked for again when it is seen. A browser
+  // without the Screen Wake Lock API, or one that refuses it (to save the battery, say),
+  // plays all the same.
+  let wakeLock = null;
+  let asking = false;
+  async function keepScreenOn() {
+    if (!navigator.wakeLock || document.visibilityState !== 'visible' || wakeLock || asking) return;
+    asking = true;
+    try {
+      const lock = await navigator.wakeLock.request('screen');
+      lock.addEventListener('release', () => {
+        if (wakeLock === lock) wakeLock = null;
+      });
+      wakeLock = lock;
+      if (document.visibilityState !== 'visible') letScreenSleep();
+    } catch {
+      // Refused: the page plays without it.
+    } finally {
+      asking = false;
+    }
+  }
+  function letScreenSleep() {
+    const lock = wakeLock;
+    wakeLock = null;
+    lock?.release().catch(() => {});
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') keepScreenOn();
+    else letScreenSleep();
+  });
 
   // The stage is an image to a screen reader, named after the scene it plays: the caption
   // of the scene's item in "Меню".
@@ -217,8 +239,6 @@
     module._animatsiya_start(seed ? 1 : 0, seed ? seed.high : 0, seed ? seed.low : 0,
                              performance.now());
     nameStage(module._animatsiya_scene());
-    stage.hidden = false;
-    watchPlacement();
 
     // The page writes the stage's pixels from memory and never draws, so the canvas is
     // kept in memory too (willReadFrequently) rather than on the GPU: WebKitGTK then puts
@@ -230,21 +250,52 @@
     // puts more pixels than it saves calls in every engine.
     const context = stage.getContext('2d', { alpha: false, willReadFrequently: true,
                                              desynchronized: true });
-    context.imageSmoothingEnabled = false;
-    // A view of the module's canvas-ordered stage picture: putting a rectangle of it copies
-    // that rectangle alone. The module's memory never grows, so the view stays valid.
-    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._animatsiya_pixels(),
-                                         stage.width * stage.height * 4);
-    const image = new ImageData(pixels, stage.width, stage.height);
+    // A view of the module's canvas-ordered stage picture at the factor it is composed at:
+    // putting a rectangle of it copies that rectangle alone. The module's memory never
+    // grows, so the view stays valid.
+    const [stageWidth, stageHeight] = [stage.width, stage.height];
+    let factor = 0;
+    let image = null;
 
     function present() {
       const count = module._animatsiya_present();
       if (count === 0) return;
       const rects = new Int32Array(module.HEAPU8.buffer, module._animatsiya_rects(), count * 4);
+      const k = factor;
       for (let i = 0; i < rects.length; i += 4) {
-        context.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+        context.putImageData(image, 0, 0, rects[i] * k, rects[i + 1] * k, rects[i + 2] * k,
+                             rects[i + 3] * k);
       }
     }
+
+    // The module lays the stage out in the room (pixels/stage_layout.h): where it stands
+    // in device pixels, and how many device pixels a stage pixel is composed at. A canvas
+    // of another factor is made anew and gets the whole stage at once. The browser enlarges
+    // it to its place by a whole factor, never smoothed, or smooths it to any other size.
+    function placeStage() {
+      const ratio = window.devicePixelRatio || 1;
+      const at = module._animatsiya_lay_out(...roomInDevicePixels(ratio), ratio);
+      const [x, y, width, height, k] = new Int32Array(module.HEAPU8.buffer, at, 5);
+      if (k !== factor) {
+        factor = k;
+        stage.width = stageWidth * k;
+        stage.height = stageHeight * k;
+        const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._animatsiya_pixels(),
+                                             stage.width * stage.height * 4);
+        image = new ImageData(pixels, stage.width, stage.height);
+        present();
+      }
+      stage.style.left = `${x / ratio}px`;
+      stage.style.top = `${y / ratio}px`;
+      stage.style.width = `${width / ratio}px`;
+      stage.style.height = `${height / ratio}px`;
+      const times = width / stage.width;
+      const whole = Number.isInteger(times) && height === stage.height * times;
+      stage.style.imageRendering = whole ? '' : 'auto';
+    }
+    watchRoom(placeStage);
+    stage.hidden = false;
+    keepScreenOn();
 
     // Browsers fire timers no faster than every few milliseconds, so each animation frame
     // runs every tick that fell due since the last one, in order; the module skips the
@@ -279,6 +330,8 @@
         get ticks() { return module._animatsiya_ticks(); },
         get scene() { return module._animatsiya_scene(); },
         get interval() { return module._animatsiya_interval(); },
+        // Whether the page holds the screen on.
+        get screenKeptOn() { return wakeLock !== null; },
       }),
       writable: false,
       configurable: false,

@@ -1,7 +1,7 @@
-// Writes the page's generated files: index.html from its template, with the title and the
-// menu bar made from the one list of captions; the web app manifest with the same title;
-// and the favicon and the installed app's icons, drawn from the UFO as the window's icon
-// is. The web build runs it under Node; web/make_site.mjs then gives the files their
+// Writes the page's generated files: index.html from its template, with the title, the
+// description and the menu bar made from the one list of captions; the web app manifest
+// with the same title; and the favicon and the installed app's icons, drawn from the UFO
+// as the window's icon is. The web build runs it under Node; web/make_site.mjs then gives the files their
 // final names.
 #include <cstdio>
 #include <fstream>
@@ -70,6 +70,19 @@ std::string MenuBar() {
          Menu(kSceneMenuCaption, true, scenes) + Menu(kSpeedMenuCaption, false, speeds) + "</ul>";
 }
 
+// What a search engine shows under the title: the scenes by their captions, and what the
+// two menus choose.
+std::string Description() {
+  std::string scenes;
+  for (std::size_t k = 0; k < kSceneCaptions.size(); ++k) {
+    if (k > 0) scenes += k + 1 == kSceneCaptions.size() ? " и " : ", ";
+    scenes += "«" + std::string(kSceneCaptions[k]) + "»";
+  }
+  return "Мультфильмы из спрайтов, каждый по кругу: " + scenes + ". Сцену выбирают в «" +
+         std::string(kSceneMenuCaption) + "», частоту кадров — в «" +
+         std::string(kSpeedMenuCaption) + "».";
+}
+
 std::string IconName(int size) { return "icon-" + std::to_string(size) + ".png"; }
 
 // What a browser needs to offer to install the page as an app of its own.
@@ -89,16 +102,21 @@ std::string Manifest() {
          "  \"lang\": \"ru\",\n"
          "  \"start_url\": \"./\",\n"
          "  \"scope\": \"./\",\n"
-         "  \"display\": \"standalone\",\n"
+         // Installed, the app has the whole screen, in either orientation.
+         "  \"display\": \"fullscreen\",\n"
+         "  \"orientation\": \"any\",\n"
          "  \"background_color\": " + colour + ",\n"
          "  \"theme_color\": " + colour + ",\n"
          "  \"icons\": [\n" + icons + "\n  ]\n}\n";
 }
 
+// Puts value in place of every occurrence of placeholder; false if there is none.
 bool Replace(std::string& text, std::string_view placeholder, const std::string& value) {
-  const std::size_t at = text.find(placeholder);
+  std::size_t at = text.find(placeholder);
   if (at == std::string::npos) return false;
-  text.replace(at, placeholder.size(), value);
+  for (; at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
   return true;
 }
 
@@ -130,6 +148,7 @@ int main(int argc, char** argv) {
   for (const auto& [placeholder, value] :
        {std::pair<std::string_view, std::string>{"@TITLE@", Escaped(kWindowTitle)},
         {"@MENUBAR@", MenuBar()},
+        {"@DESCRIPTION@", Escaped(Description())},
         {"@STAGE_WIDTH@", std::to_string(kStageWidth)},
         {"@STAGE_HEIGHT@", std::to_string(kStageHeight)}}) {
     if (!Replace(html, placeholder, value)) {

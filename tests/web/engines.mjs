@@ -41,6 +41,12 @@ const kSeleniumKeys = {
   ArrowRight: Key.ARROW_RIGHT, Home: Key.HOME, End: Key.END,
 };
 
+// What puppeteer emulates for a screen: its size in CSS pixels, the device pixels to a CSS
+// pixel, and for a phone or a tablet (`touch`) a touch screen whose browser honours the
+// page's viewport, as a mobile browser does.
+const viewportOf = ({ width, height, deviceScaleFactor = 1, touch = false }) =>
+  ({ width, height, deviceScaleFactor, isMobile: touch, hasTouch: touch, isLandscape: touch && width > height });
+
 // A page in a puppeteer-driven engine; the engine's console is read.
 class PuppeteerPage {
   constructor(page) {
@@ -57,7 +63,12 @@ class PuppeteerPage {
   async goto(url) { await this.page.goto(url, { waitUntil: 'load' }); }
   async reload() { await this.page.reload({ waitUntil: 'load' }); }
   evaluate(expression) { return this.page.evaluate(expression); }
+  // Runs a whole script, a library say, in the page.
+  async inject(source) { await this.page.addScriptTag({ content: source }); }
   async click(x, y) { await this.page.mouse.click(x, y); }
+  async tap(x, y) { await this.page.touchscreen.tap(x, y); }
+  // The same page on another screen, as when a phone turns.
+  async setScreen(metrics) { await this.page.setViewport(viewportOf(metrics)); }
   async press(key) { await this.page.keyboard.press(key === 'Space' ? ' ' : key); }
   async screenshot() { return Buffer.from(await this.page.screenshot({ type: 'png' })); }
 
@@ -97,6 +108,7 @@ class WebDriverPage {
   async goto(url) { await this.driver.get(url); }
   async reload() { await this.driver.navigate().refresh(); }
   evaluate(expression) { return this.driver.executeScript(`return (${expression});`); }
+  async inject(source) { await this.driver.executeScript(source); }
 
   async click(x, y) {
     await this.driver.actions()
@@ -206,13 +218,15 @@ class PuppeteerEngine {
 
   get pids() { return [this.browser.process().pid]; }
 
-  async newPage({ width, height, deviceScaleFactor = 1, javascript = true }) {
+  // Touch is Chromium's alone: Firefox's WebDriver BiDi has no touch screen to emulate.
+  async newPage({ javascript = true, ...metrics }) {
+    if (metrics.touch && this.name !== 'chromium') throw new Error(`${this.name} emulates no touch screen`);
     let browser = this.browser;
     if (!javascript) {
       if (this.name === 'chromium') {
         const page = await browser.newPage();
         await page.setJavaScriptEnabled(false);
-        await page.setViewport({ width, height, deviceScaleFactor });
+        await page.setViewport(viewportOf(metrics));
         return new PuppeteerPage(page);
       }
       // Firefox turns scripts off for the whole browser only.
@@ -220,7 +234,7 @@ class PuppeteerEngine {
       this.others.push(browser);
     }
     const page = await browser.newPage();
-    await page.setViewport({ width, height, deviceScaleFactor });
+    await page.setViewport(viewportOf(metrics));
     return new PuppeteerPage(page);
   }
 
