@@ -42,11 +42,12 @@ inline void CopyRun(Pixel* to, const Pixel* from, int count) {
 
 // Stores a word that the window system reads next, past the cache where the processor can:
 // the enlarged stage of a fast frame is written to memory the program last touched a frame
-// ago, and reading each line in before writing it over is what costs the most there. With
-// plain stores the window's "CPU, fast, whole process, scale 2" of bench/run.sh goes from
-// 1.0-1.2 % to 1.6-2.0 %, and the X server spends no less. The headless bench shows the
-// opposite, since its buffer stays in this core's cache between presents, as a window's
-// does not.
+// ago, and reading each line in before writing it over is what costs the most there. Run
+// in turn with plain stores, the window at scale 2 costs a third less at either speed
+// (bench/run.sh's "CPU, fast, whole process, scale 2": 1.0-1.8 % against 1.6-2.6 %; at the
+// normal speed 0.29-0.50 % against 0.39-0.61 %, over its 0.5 %), and the X server spends no
+// more. The headless bench shows the opposite: its buffer stays in this core's cache from
+// one present to the next, as a window's does not.
 inline void StoreForDisplay(std::uint8_t* to, std::uint64_t word) {
 #if defined(__SSE2__) && defined(__x86_64__)
   _mm_stream_si64(reinterpret_cast<long long*>(to), static_cast<long long>(word));
