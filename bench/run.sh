@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints one table: figure, target, measured, pass or fail.
-# The tick costs run headless, each as a multiple of one copy of the stage buffer measured
+# The tick costs run headless, each present against a copy of the bytes it writes, measured
 # in the same run; the window's figures come from the real window under a virtual
 # display; the web page's, per browser engine, against two floor pages measured in the
 # same run (bench/web_bench.mjs); and Lighthouse's four scores for the site as a phone
-# meets it (bench/lighthouse.mjs). Takes about seven minutes, most of it in the browsers.
+# meets it (bench/lighthouse.mjs). Takes about eight minutes, most of it in the browsers.
 #
 # It measures the build a user gets: build/, configured as tools/run.sh configures it,
 # with the project's default build type.

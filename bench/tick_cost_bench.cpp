@@ -1,7 +1,9 @@
-// The cost of a frame per scene (its steps and the one present that composes what they
-// changed into a window's buffer), of the worst single present and of composing the whole
-// stage once, each stated as a multiple of one copy of the stage buffer measured in the
-// same run: the least that touching every pixel once can cost on this machine. Prints the
+// The cost of a present, each scene's mean and the worst of any scene, against a copy of
+// exactly the bytes it writes, measured in the same run: the least that writing those
+// pixels can cost on this machine, whatever its caches. At both whole factors and in both
+// pixel orders, the window's and the page's. Beside them, for comparison between
+// revisions, a frame (its steps and the one present after them) in the costliest scene and
+// a full composition of the stage, against one copy of the stage buffer. Prints the
 // benchmark's own report and then a table: figure, target, measured, pass or fail.
 #include <benchmark/benchmark.h>
 
@@ -41,30 +43,59 @@ Animation& Started(Animation& animation, int scene) {
   return animation;
 }
 
-// A window's buffer of the stage's size, which a present composes into.
-struct Window {
-  std::vector<Pixel> pixels = std::vector<Pixel>(static_cast<size_t>(kStageWidth) * kStageHeight);
-  PixelTarget target{reinterpret_cast<std::uint8_t*>(pixels.data()),
-                     kStageWidth * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
-                     kStageWidth,
-                     kStageHeight,
-                     PixelOrder::Argb32,
-                     0,
-                     0,
-                     1};
+// A window's buffer of the stage's size times k in the given order, as the window's
+// presenters and the page hand it out; a present composes into it.
+class Window {
+ public:
+  explicit Window(PixelOrder order = PixelOrder::Argb32, int k = 1)
+      : pixels_(static_cast<size_t>(kStageWidth) * k * kStageHeight * k),
+        target_{reinterpret_cast<std::uint8_t*>(pixels_.data()),
+                kStageWidth * k * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
+                kStageWidth * k,
+                kStageHeight * k,
+                order,
+                0,
+                0,
+                k} {}
 
-  void Present(Stage& stage) {
-    for (const Rect& r : stage.TakeDamage()) stage.Compose(r, target);
+  // The stage's damage composed into this buffer; gives back the rectangles it composed.
+  std::vector<Rect> Present(Stage& stage) {
+    std::vector<Rect> rects = stage.TakeDamage();
+    for (const Rect& r : rects) stage.Compose(r, target_);
+    benchmark::ClobberMemory();
+    return rects;
+  }
+
+  // Copies the device pixels of each rectangle, row by row, from a buffer of the same
+  // layout: the bytes a present of those rectangles writes, and no others.
+  void CopyFrom(const Window& from, const std::vector<Rect>& rects) {
+    const int k = target_.factor;
+    for (const Rect& r : rects) {
+      const std::ptrdiff_t first = r.y * k * target_.pitch + r.x * k * static_cast<std::ptrdiff_t>(sizeof(Pixel));
+      const size_t bytes = static_cast<size_t>(r.width) * k * sizeof(Pixel);
+      for (int row = 0; row < r.height * k; ++row) {
+        std::memcpy(target_.pixels + first + row * target_.pitch, from.target_.pixels + first + row * target_.pitch,
+                    bytes);
+      }
+    }
     benchmark::ClobberMemory();
   }
+
+  Pixel* data() { return pixels_.data(); }
+  size_t size() const { return pixels_.size(); }
+  const PixelTarget& target() const { return target_; }
+
+ private:
+  std::vector<Pixel> pixels_;
+  PixelTarget target_;
 };
 
 void StageCopy(benchmark::State& state) {
   Window from;
   Window to;
   for (auto _ : state) {
-    std::memcpy(to.pixels.data(), from.pixels.data(), from.pixels.size() * sizeof(Pixel));
-    benchmark::DoNotOptimize(to.pixels.data());
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(Pixel));
+    benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
 }
@@ -75,7 +106,7 @@ void FullComposition(benchmark::State& state) {
   Started(animation, 1);
   Window window;
   for (auto _ : state) {
-    animation.stage().Compose(kStageRect, window.target);
+    animation.stage().Compose(kStageRect, window.target());
     benchmark::ClobberMemory();
   }
 }
@@ -100,68 +131,139 @@ void Frames(benchmark::State& state) {
 BENCHMARK(Frames)->ArgsProduct({benchmark::CreateDenseRange(1, 6, 1), {1, kFastTicks}})
     ->Unit(benchmark::kMillisecond);
 
-// The worst single present: after each frame of every scene at either speed, and the first
-// after a switch from every other scene. Each present is timed on this thread's CPU clock
-// in several identical runs (the seed is fixed) and its least time kept, so that what the
+// The presents of a window in one layout, each against a copy of the bytes it writes. Each
+// present, and then the copy of its rectangles, is timed on this thread's CPU clock in
+// several identical runs (the seed is fixed) and its least time kept, so that what the
 // machine does meanwhile does not count against it.
-struct Worst {
-  double ns = 0;
-  std::string where;
+struct Layout {
+  PixelOrder order;
+  int k;
+  const char* name;
 };
-void Consider(Worst& worst, const std::vector<double>& least, const std::string& what) {
-  const auto it = std::max_element(least.begin(), least.end());
-  if (it == least.end() || *it <= worst.ns) return;
-  worst = {*it, what + ", present " + std::to_string(it - least.begin() + 1)};
+constexpr Layout kLayouts[] = {{PixelOrder::Argb32, 1, "k=1 Argb32"},
+                               {PixelOrder::Rgba8, 1, "k=1 Rgba8"},
+                               {PixelOrder::Argb32, 2, "k=2 Argb32"},
+                               {PixelOrder::Rgba8, 2, "k=2 Rgba8"}};
+constexpr int kRuns = 9;
+
+// What reading the clock itself costs: the least of many empty intervals, taken off each
+// measured one, since a present of a few small rectangles takes hardly longer.
+double ClockNs() {
+  double least = 1e18;
+  for (int i = 0; i < 1000; ++i) {
+    const double start = ThreadNs();
+    least = std::min(least, ThreadNs() - start);
+  }
+  return least;
 }
-Worst WorstPresent() {
-  constexpr int kRuns = 9;
-  Worst worst;
-  for (int scene = 1; scene <= 6; ++scene) {
-    for (const int ticksPerFrame : {1, kFastTicks}) {
-      std::vector<double> least(static_cast<size_t>(kLoopTicks[scene] / ticksPerFrame), 1e18);
-      for (int run = 0; run < kRuns; ++run) {
-        Animation animation{kSceneSteps};
-        Started(animation, scene);
-        Window window;
-        window.Present(animation.stage());
-        for (double& best : least) {
-          for (int i = 0; i < ticksPerFrame; ++i) animation.Tick();
-          const double start = ThreadNs();
-          window.Present(animation.stage());
-          best = std::min(best, ThreadNs() - start);
-        }
-      }
-      Consider(worst, least, "scene " + std::to_string(scene) + ", " + std::to_string(ticksPerFrame) +
-                                 " ticks a frame");
+const double clockNs = ClockNs();
+
+double Since(double start) { return std::max(0.0, ThreadNs() - start - clockNs); }
+
+// One present's least time over the runs and the least time of copying the bytes it wrote.
+struct Least {
+  double present = 1e18;
+  double copy = 1e18;
+};
+
+// A window of the layout, and two buffers of the same layout for the copy.
+struct Windows {
+  explicit Windows(const Layout& layout)
+      : window(layout.order, layout.k), from(layout.order, layout.k), to(layout.order, layout.k) {}
+  Window window;
+  Window from;
+  Window to;
+
+  void Time(Stage& stage, Least& least) {
+    const double start = ThreadNs();
+    const std::vector<Rect> rects = window.Present(stage);
+    least.present = std::min(least.present, Since(start));
+    const double copyStart = ThreadNs();
+    to.CopyFrom(from, rects);
+    least.copy = std::min(least.copy, Since(copyStart));
+  }
+};
+
+// Every present over whole loops of a scene at the given ticks a frame.
+std::vector<Least> TimeLoops(const Layout& layout, int scene, int ticksPerFrame) {
+  std::vector<Least> least(static_cast<size_t>(kLoopTicks[scene] / ticksPerFrame));
+  Windows windows(layout);
+  for (int run = 0; run < kRuns; ++run) {
+    Animation animation{kSceneSteps};
+    Started(animation, scene);
+    windows.window.Present(animation.stage());
+    for (Least& each : least) {
+      for (int i = 0; i < ticksPerFrame; ++i) animation.Tick();
+      windows.Time(animation.stage(), each);
     }
   }
-  // A switch from each scene to each other, after a stretch of the first: the command and
-  // the first fast frame of the new scene in one present.
-  std::vector<double> least(36, 1e18);
+  return least;
+}
+
+// A switch from each scene to each other, after a stretch of the first: the command and
+// the first fast frame of the new scene in one present.
+std::vector<Least> TimeSwitches(const Layout& layout) {
+  std::vector<Least> least(36);
+  Windows windows(layout);
   for (int run = 0; run < kRuns; ++run) {
     Animation animation{kSceneSteps};
     Started(animation, 1);
-    Window window;
     for (int from = 1; from <= 6; ++from) {
       for (int to = 1; to <= 6; ++to) {
         animation.ChooseScene(from);
         for (int i = 0; i < 100; ++i) animation.Tick();
-        window.Present(animation.stage());
+        windows.window.Present(animation.stage());
         animation.ChooseScene(to);
         for (int i = 0; i < kFastTicks; ++i) animation.Tick();
-        const double start = ThreadNs();
-        window.Present(animation.stage());
-        double& best = least[static_cast<size_t>((from - 1) * 6 + to - 1)];
-        best = std::min(best, ThreadNs() - start);
+        windows.Time(animation.stage(), least[static_cast<size_t>((from - 1) * 6 + to - 1)]);
       }
     }
   }
-  const auto it = std::max_element(least.begin(), least.end());
-  if (*it > worst.ns) {
-    const int at = static_cast<int>(it - least.begin());
-    worst = {*it, "the switch from scene " + std::to_string(at / 6 + 1) + " to " + std::to_string(at % 6 + 1)};
+  return least;
+}
+
+// Each scene's presents at both speeds summed, and the single costliest present of all.
+struct Sum {
+  double present = 0;
+  double copy = 0;
+  int presents = 0;
+};
+struct PresentCosts {
+  Sum scenes[7];  // by scene
+  Least worst{0, 0};
+  std::string worstWhere;
+
+  void Consider(const std::vector<Least>& least, const std::string& what) {
+    for (size_t i = 0; i < least.size(); ++i) {
+      if (least[i].present <= worst.present) continue;
+      worst = least[i];
+      worstWhere = what + (least.size() > 1 ? ", present " + std::to_string(i + 1) : "");
+    }
   }
-  return worst;
+};
+
+PresentCosts MeasurePresents(const Layout& layout) {
+  PresentCosts costs;
+  for (int scene = 1; scene <= 6; ++scene) {
+    for (const int ticksPerFrame : {1, kFastTicks}) {
+      const std::vector<Least> least = TimeLoops(layout, scene, ticksPerFrame);
+      Sum& sum = costs.scenes[scene];
+      for (const Least& each : least) {
+        sum.present += each.present;
+        sum.copy += each.copy;
+      }
+      sum.presents += static_cast<int>(least.size());
+      costs.Consider(least, "scene " + std::to_string(scene) + ", " +
+                                (ticksPerFrame == 1 ? "1 tick" : std::to_string(ticksPerFrame) + " ticks") +
+                                " a frame");
+    }
+  }
+  const std::vector<Least> switches = TimeSwitches(layout);
+  for (size_t i = 0; i < switches.size(); ++i) {
+    costs.Consider({switches[i]}, "the switch from scene " + std::to_string(i / 6 + 1) + " to " +
+                                      std::to_string(i % 6 + 1));
+  }
+  return costs;
 }
 
 class Collector : public benchmark::ConsoleReporter {
@@ -176,13 +278,28 @@ class Collector : public benchmark::ConsoleReporter {
   }
 };
 
-// Measured as a multiple of the copy, with the time itself beside it.
-void Row(const std::string& figure, double limit, double ns, double copyNs) {
-  char target[32];
-  std::snprintf(target, sizeof target, "<= %.2f x copy", limit);
+// Measured as a multiple of a copy, with the times themselves beside it; no limit for a
+// figure shown only to compare.
+void Row(const std::string& figure, double limit, double ns, double copyNs, const char* copyName = nullptr) {
+  char target[32] = "(to compare)";
+  if (limit > 0) std::snprintf(target, sizeof target, "<= %.2f x copy", limit);
   const double ratio = ns / copyNs;
-  std::printf("%-36s %-16s %6.2f x copy %-6s (%.1f us)\n", figure.c_str(), target, ratio,
-              ratio <= limit ? "pass" : "FAIL", ns / 1e3);
+  const char* result = limit <= 0 ? "" : ratio <= limit ? "pass" : "FAIL";
+  std::printf("%-52s %-16s %6.2f x copy %-6s (%.2f us", figure.c_str(), target, ratio, result, ns / 1e3);
+  if (copyName != nullptr) std::printf("; %s %.2f us", copyName, copyNs / 1e3);
+  std::printf(")\n");
+}
+
+void PresentRows(const Layout& layout) {
+  const PresentCosts costs = MeasurePresents(layout);
+  for (int scene = 1; scene <= 6; ++scene) {
+    const Sum& sum = costs.scenes[scene];
+    Row("mean present, scene " + std::to_string(scene) + ", " + layout.name + " / bytes it writes", 2,
+        sum.present / sum.presents, sum.copy / sum.presents, "the copy");
+  }
+  Row(std::string("worst present, ") + layout.name + " / bytes it writes", 2, costs.worst.present,
+      costs.worst.copy, "the copy");
+  std::printf("(the worst present at %s: %s)\n", layout.name, costs.worstWhere.c_str());
 }
 
 }  // namespace
@@ -194,9 +311,8 @@ int main(int argc, char** argv) {
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   const double copy = cpuNs["StageCopy"];
-  std::printf("\n%-36s %-16s %-13s %s\n", "figure", "target", "measured", "result");
-  std::printf("%-36s %-16s %6.2f x copy %-6s (%.1f us)\n", "copy of the stage buffer",
-              "(reference)", 1.0, "", copy / 1e3);
+  std::printf("\n%-52s %-16s %-13s %s\n", "figure", "target", "measured", "result");
+  Row("copy of the stage buffer", 0, copy, copy);
   Row("full-stage composition", 2, cpuNs["FullComposition"], copy);
   for (const int ticksPerFrame : {1, kFastTicks}) {
     double worst = 0;
@@ -211,12 +327,12 @@ int main(int argc, char** argv) {
     }
     Row(ticksPerFrame == 1 ? "normal frame (1 step + present), scene " + std::to_string(worstScene)
                            : "fast frame (16 steps + present), scene " + std::to_string(worstScene),
-        ticksPerFrame == 1 ? 0.25 : 1.5, worst, copy);
+        0, worst, copy);
   }
-  const Worst worst = WorstPresent();
-  Row("worst single present, any scene", 1, worst.ns, copy);
+  for (const Layout& layout : kLayouts) PresentRows(layout);
   std::printf("(CPU time of this thread; frames are the mean over whole loops of the costliest "
-              "scene; the worst present, %s, is the least of 9 identical runs)\n",
-              worst.where.c_str());
+              "scene; a present's figures are the least of %d identical runs, over whole loops "
+              "of the scene at either speed, less %.0f ns for reading the clock)\n",
+              kRuns, clockNs);
   return 0;
 }

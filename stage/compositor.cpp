@@ -23,9 +23,11 @@ Row RowOf(Pixel colour) {
 const Row kBackgroundRow = RowOf(kBackground);
 const Row kLineRow = RowOf(kLineColour);
 
-// Copies a run of pixels in blocks of sixteen and four. Not memcpy: the compiler makes a
-// string move of it where it knows the length to be short, and a string move takes longer
-// to start than most runs here take to copy, the crosshair's rows of four pixels above all.
+// Copies a run of pixels in blocks of sixteen and four. Not memcpy: a call into the library
+// for each run takes longer than most runs here take to copy, the crosshair's rows of four
+// pixels above all. With memcpy, "mean present, scene 4, k=1 Argb32 / bytes it writes" of
+// bench/tick_cost_bench fails (21-28 us in place of 11-14 us, against 6.4 us for its
+// bytes), and scene 2's present and a full composition take half as long again or more.
 inline void CopyRun(Pixel* to, const Pixel* from, int count) {
   int x = 0;
   for (; x + 16 <= count; x += 16) std::memcpy(to + x, from + x, 16 * sizeof(Pixel));
@@ -40,7 +42,12 @@ inline void CopyRun(Pixel* to, const Pixel* from, int count) {
 
 // Stores a word that the window system reads next, past the cache where the processor can:
 // the enlarged stage of a fast frame is written to memory the program last touched a frame
-// ago, and reading each line in before writing it over is what costs the most there.
+// ago, and reading each line in before writing it over is what costs the most there. Run
+// in turn with plain stores, the window at scale 2 costs a third less at either speed
+// (bench/run.sh's "CPU, fast, whole process, scale 2": 1.0-1.8 % against 1.6-2.6 %; at the
+// normal speed 0.29-0.50 % against 0.39-0.61 %, over its 0.5 %), and the X server spends no
+// more. The headless bench shows the opposite: its buffer stays in this core's cache from
+// one present to the next, as a window's does not.
 inline void StoreForDisplay(std::uint8_t* to, std::uint64_t word) {
 #if defined(__SSE2__) && defined(__x86_64__)
   _mm_stream_si64(reinterpret_cast<long long*>(to), static_cast<long long>(word));
