@@ -18,7 +18,7 @@ Accessibility is on in serve mode alone, where the tests read the window through
 COMPOSITOR is mutter (GNOME), kwin (KDE) or sway (wlroots); SCALE is 1 or 2. The
 output is 800 x 680 logical pixels, so the window takes it whole (mutter maximises a window
 that nearly fills its output, kwin is told to, sway tiles) and
-the stage stands in a border. The programs come from Debian's packages (tools/packages.txt).
+the stage stands in a border. The programs come from Debian's packages (tools/packages-tests.txt).
 """
 
 import os
