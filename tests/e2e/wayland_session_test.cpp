@@ -438,15 +438,17 @@ TEST(ScreenReader, ReadsTheWindowItsMenusAndTheScene) {
   }
 }
 
-// Under GNOME's compositor, which leaves frames to the windows, Qt 6.4's Wayland plugin draws
-// the title bar only with its EGL client integration; since Qt 6.8 it draws it in software and
-// starts no GL it does not need. The program runs with the Qt it was built against (its
-// package names that Qt's private ABI), which is the Qt this test was built against too.
-constexpr bool kTitleBarNeedsGl = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
+// Qt 6.4's Wayland plugin starts the EGL client integration it is given, and with it Mesa,
+// as the window opens; under GNOME's compositor, which leaves frames to the windows, it draws
+// the title bar only with that integration. Since Qt 6.8 it draws the title bar in software
+// and starts no GL that nothing draws with, named or not. The program runs with the Qt it was
+// built against (its package names that Qt's private ABI), which this test was built against
+// too.
+constexpr bool kQtStartsGlAsTheWindowOpens = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
 
 // Nothing here draws with OpenGL: the program leaves out Qt's EGL client integration, and
-// with it Mesa, where nothing needs it; on GNOME's compositor with Qt 6.4 it stays for the
-// title bar. An integration the user names is loaded everywhere.
+// with it Mesa, where nothing needs it; with Qt 6.4 on GNOME's compositor it stays for the
+// title bar, and an integration the user names is loaded everywhere.
 TEST(WaylandMemory, LoadsNoGlIntegrationWhereNothingNeedsIt) {
   bool any = false;
   for (const DesktopCase& c : kDesktops) {
@@ -465,7 +467,7 @@ TEST(WaylandMemory, LoadsNoGlIntegrationWhereNothingNeedsIt) {
       QFile maps(QStringLiteral("/proc/%1/maps").arg(desktop.ProgramId()));
       ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
       const QByteArray mapped = maps.readAll();
-      const bool gl = named || (!framed && kTitleBarNeedsGl);
+      const bool gl = kQtStartsGlAsTheWindowOpens && (named || !framed);
       const std::string label = std::string(c.compositor) + (named ? ", named" : ", not named");
       EXPECT_EQ(mapped.contains("libqt-plugin-wayland-egl"), gl) << label;
       EXPECT_EQ(mapped.contains("libEGL_mesa"), gl) << label;
