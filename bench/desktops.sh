@@ -9,7 +9,8 @@
 #   bench/desktops.sh [rounds, default 3] [seconds per speed, default 5]
 #
 # No GPU here: the compositors draw in software and their own load is high, but the
-# program's figures are its own. X11 at scale 2 is Qt told so, as KDE tells it
+# program's figures are its own. On Debian 13 as on 12: tools/in-debian.sh 13 --
+# bench/desktops.sh. X11 at scale 2 is Qt told so, as KDE tells it
 # (QT_SCREEN_SCALE_FACTORS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,7 @@ rounds=${1:-3}
 seconds=${2:-5}
 [[ $rounds =~ ^[1-9][0-9]*$ && $seconds =~ ^[1-9][0-9]*$ ]] ||
   { echo "desktops.sh: rounds and seconds must be positive whole numbers" >&2; exit 2; }
+tools/setup.sh tests
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target window_driver >/dev/null
 driver=$PWD/build/bin/window_driver

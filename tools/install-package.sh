@@ -7,6 +7,7 @@ if [ "${1:-}" = remove ]; then
   exec tools/as-root.sh apt-get remove -y animatsiya
 fi
 [ $# -eq 0 ] || { echo "install-package: unknown argument $1 (none, or remove)" >&2; exit 2; }
+tools/setup.sh package
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)"
 (cd build && cpack -G DEB >/dev/null)

@@ -10,7 +10,7 @@
 #   FUZZ_SECONDS  how long the fuzzer runs (default 300)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh tools/packages.txt tools/packages-long.txt
+tools/setup.sh long
 
 soak_ticks=${SOAK_TICKS:-1000000}
 seed=${SEED:-$(od -An -N8 -tu8 /dev/urandom | tr -d ' ')}

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """A Wayland desktop of its own, headless: one of the compositors that desktops run, with a
-virtual output at a whole scale, its own D-Bus session and runtime folder, and that
-compositor's own means of taking a screenshot. Everything it starts ends with it.
+virtual output at a whole scale, its own D-Bus session and runtime folder, and screenshots
+of what that compositor composes: through its own means (mutter's screencast, sway's grim),
+or, for kwin, from the window on an X server of its own that it shows its output in.
+Everything it starts ends with it.
 Accessibility is on in serve mode alone, where the tests read the window through it.
 
     wayland_desktop.py run COMPOSITOR SCALE -- COMMAND...
@@ -18,7 +20,7 @@ Accessibility is on in serve mode alone, where the tests read the window through
 COMPOSITOR is mutter (GNOME), kwin (KDE) or sway (wlroots); SCALE is 1 or 2. The
 output is 800 x 680 logical pixels, so the window takes it whole (mutter maximises a window
 that nearly fills its output, kwin is told to, sway tiles) and
-the stage stands in a border. The programs come from Debian's packages (tools/packages.txt).
+the stage stands in a border. The programs come from Debian's packages (tools/packages-tests.txt).
 """
 
 import os
@@ -270,8 +272,14 @@ class Sway(Desktop):
 
 
 class Kwin(Desktop):
+    # kwin_wayland shows its output in a window of an X server of its own, which is read back
+    # as the screenshot: Plasma 6's own screenshot object draws with OpenGL alone, and a
+    # machine without a GPU's render node leaves kwin compositing in software, with no such
+    # object at all. The window holds kwin's composition pixel for pixel, device pixels at the
+    # output's scale; the X server draws nothing into it and shows no cursor in it.
 
     def start_compositor(self):
+        self.start_x_server()
         # kwin_wayland carries a file capability that a container may refuse to grant, and
         # then it cannot be run at all; a copy without it runs. KWin's own platform plugin
         # answers only to a program of that name.
@@ -284,29 +292,37 @@ class Kwin(Desktop):
         with open(os.path.join(self.env["XDG_CONFIG_HOME"], "kwinrc"), "w") as f:
             f.write("[Windows]\nPlacement=Maximizing\n")
         self.display = "animatsiya"
-        env = dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1")
         process = self.spawn("kwin", [
-            binary, "--virtual", f"--width={LOGICAL_WIDTH}", f"--height={LOGICAL_HEIGHT}",
+            binary, f"--x11-display={self.x_display}", f"--width={LOGICAL_WIDTH}", f"--height={LOGICAL_HEIGHT}",
             f"--scale={self.scale}", f"--socket={self.display}", "--no-lockscreen", "--no-global-shortcuts",
-            "--no-kactivities"], env=env)
+            "--no-kactivities"])
         self.wait_for_socket(os.path.join(self.runtime, self.display), process)
         wait_until(lambda: self.has_service("org.kde.KWin"), START_TIMEOUT, "kwin did not take its D-Bus name",
                    process)
 
-    def shot(self, path):
-        from gi.repository import Gio, GLib
+    def start_x_server(self):
+        width, height = self.device_size()
         read, write = os.pipe()
-        fds = Gio.UnixFDList.new()
-        index = fds.append(write)
+        log = open(os.path.join(self.logs, "xvfb.log"), "wb")
+        process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+                                    "-nolisten", "tcp"], env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+                                   stderr=subprocess.STDOUT, pass_fds=(write,), start_new_session=True)
+        process.name = "Xvfb"
+        self.processes.append(process)
         os.close(write)
-        options = {"native-resolution": GLib.Variant("b", True), "include-cursor": GLib.Variant("b", False)}
-        reply = self.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-                          "CaptureActiveScreen", GLib.Variant("(a{sv}h)", (options, index)), "(a{sv})", fds)
-        del fds
-        with os.fdopen(read, "rb") as f:
-            data = f.read()
-        meta = reply[0]
-        save_bgra(path, meta["width"], meta["height"], meta["stride"], data)
+        with os.fdopen(read) as f:
+            ready, _, _ = select.select([f], [], [], START_TIMEOUT)
+            number = f.readline().strip() if ready else ""
+        if not number:
+            fail("Xvfb gave no display number: " + self.log_tail("xvfb"))
+        self.x_display = ":" + number
+
+    def shot(self, path):
+        from PIL import ImageGrab
+        image = ImageGrab.grab(xdisplay=self.x_display)
+        if image.size != self.device_size():
+            fail(f"kwin's output window is {image.size[0]} x {image.size[1]}, not {self.device_size()}")
+        image.convert("RGB").save(path)
 
 
 class Mutter(Desktop):

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -437,11 +438,18 @@ TEST(ScreenReader, ReadsTheWindowItsMenusAndTheScene) {
   }
 }
 
+// Qt 6.4's Wayland plugin starts the EGL client integration it is given, and with it Mesa,
+// as the window opens; under GNOME's compositor, which leaves frames to the windows, it draws
+// the title bar only with that integration. Since Qt 6.8 it draws the title bar in software
+// and starts no GL that nothing draws with, named or not. The program runs with the Qt it was
+// built against (its package names that Qt's private ABI), which this test was built against
+// too.
+constexpr bool kQtStartsGlAsTheWindowOpens = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
+
 // Nothing here draws with OpenGL: the program leaves out Qt's EGL client integration, and
-// with it Mesa, where the compositor draws the window's frame. Under GNOME's, which leaves
-// frames to the windows, Qt 6.4 draws the title bar only with that integration: it stays.
-// An integration the user names is loaded everywhere.
-TEST(WaylandMemory, LoadsNoGlIntegrationWhereTheCompositorDrawsTheFrame) {
+// with it Mesa, where nothing needs it; with Qt 6.4 on GNOME's compositor it stays for the
+// title bar, and an integration the user names is loaded everywhere.
+TEST(WaylandMemory, LoadsNoGlIntegrationWhereNothingNeedsIt) {
   bool any = false;
   for (const DesktopCase& c : kDesktops) {
     if (c.scale != 1 || !Chosen(c) || QStandardPaths::findExecutable(QString::fromLatin1(c.program)).isEmpty()) {
@@ -459,7 +467,7 @@ TEST(WaylandMemory, LoadsNoGlIntegrationWhereTheCompositorDrawsTheFrame) {
       QFile maps(QStringLiteral("/proc/%1/maps").arg(desktop.ProgramId()));
       ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
       const QByteArray mapped = maps.readAll();
-      const bool gl = named || !framed;
+      const bool gl = kQtStartsGlAsTheWindowOpens && (named || !framed);
       const std::string label = std::string(c.compositor) + (named ? ", named" : ", not named");
       EXPECT_EQ(mapped.contains("libqt-plugin-wayland-egl"), gl) << label;
       EXPECT_EQ(mapped.contains("libEGL_mesa"), gl) << label;

@@ -20,6 +20,14 @@ contents=$(dpkg-deb --contents "$deb")
 grep -q '/usr/share/man/man1/animatsiya\.1\.gz$' <<<"$contents" || fail "no manual page"
 grep -q '/usr/share/doc/animatsiya/changelog\.gz$' <<<"$contents" || fail "no changelog"
 dpkg-deb --field "$deb" Recommends | grep -qw qt6-wayland || fail "qt6-wayland is not recommended"
+# Built against Qt's private headers, it runs only with the Qt it was built against: the
+# private ABI that this system's Qt core library provides, named and versioned as that
+# release names it.
+abi=$(dpkg-query -W -f='${Provides}\n' 'libqt6core6*' 2>/dev/null |
+  grep -oE 'qt6-base(-private)?-abi \(= [^)]+\)' | head -n 1 || true)
+[ -n "$abi" ] || fail "no installed Qt core library provides a private ABI"
+depends=$(dpkg-deb --field "$deb" Depends)
+grep -qF "$abi" <<<"$depends" || fail "it does not depend on $abi: $depends"
 
 # lintian warns that it runs as root; only its tags count.
 report=$(lintian "$deb" 2>/dev/null || true)
