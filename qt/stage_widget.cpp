@@ -1,7 +1,9 @@
 #include "qt/stage_widget.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QVersionNumber>
 #include <QWindow>
 
 #include <algorithm>
@@ -14,6 +16,14 @@ namespace {
 // logical pixels.
 constexpr int kChromeWidth = 32;
 constexpr int kChromeHeight = 96;
+
+// On Wayland, Qt 6.4 shows a child window only if it was made after its parent's first
+// configure, which the main window's first expose follows; Qt 6.8 shows one made at any
+// time.
+bool ChildWindowWaitsForTheFirstExpose() {
+  return QLibraryInfo::version() < QVersionNumber(6, 8) &&
+         QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 }  // namespace
 
@@ -38,16 +48,25 @@ StageWidget::StageWidget(const Stage& stage, QWidget* parent, PresentPath path)
   // under it, which would bring that part of its buffer into memory for nothing.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  if (!ChildWindowWaitsForTheFirstExpose()) PutStageWindowIn();
 }
 
 StageWidget::~StageWidget() {
   if (container_ == nullptr) delete window_;
 }
 
+void StageWidget::PutStageWindowIn() {
+  container_ = QWidget::createWindowContainer(window_, this);
+  container_->setAttribute(Qt::WA_OpaquePaintEvent);
+  container_->setAttribute(Qt::WA_NoSystemBackground);
+  // The container would have the window drawn with GL where the platform offers it; it
+  // draws with nothing but its own pixels.
+  window_->setSurfaceType(QSurface::RasterSurface);
+  container_->setGeometry(rect());
+  container_->show();
+}
+
 void StageWidget::showEvent(QShowEvent*) {
-  // The stage's window goes in once the main window is on screen: on Wayland, Qt 6.4 shows
-  // a child window only if it was made after its parent's first configure, which the
-  // main window's first expose follows.
   if (container_ == nullptr) window()->windowHandle()->installEventFilter(this);
 }
 
@@ -55,14 +74,7 @@ bool StageWidget::eventFilter(QObject* watched, QEvent* event) {
   auto* main = qobject_cast<QWindow*>(watched);
   if (event->type() == QEvent::Expose && main != nullptr && main->isExposed() && container_ == nullptr) {
     main->removeEventFilter(this);
-    container_ = QWidget::createWindowContainer(window_, this);
-    container_->setAttribute(Qt::WA_OpaquePaintEvent);
-    container_->setAttribute(Qt::WA_NoSystemBackground);
-    // The container would have the window drawn with GL where the platform offers it; it
-    // draws with nothing but its own pixels.
-    window_->setSurfaceType(QSurface::RasterSurface);
-    container_->setGeometry(rect());
-    container_->show();
+    PutStageWindowIn();
   }
   return QWidget::eventFilter(watched, event);
 }

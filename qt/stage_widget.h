@@ -47,6 +47,9 @@ class StageWidget : public QWidget {
 
  private:
   QSize LogicalSizeFor(int factor) const;
+  // The stage's window goes in: at once, or where Qt needs it, on the main window's first
+  // expose (showEvent and eventFilter).
+  void PutStageWindowIn();
 
   StageWindow* window_;  // owned by its container once there is one
   QWidget* container_ = nullptr;
