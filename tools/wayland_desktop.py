@@ -18,9 +18,10 @@ Accessibility is on in serve mode alone, where the tests read the window through
                        a line, depth-first                        -> lines, then "end"
 
 COMPOSITOR is mutter (GNOME), kwin (KDE) or sway (wlroots); SCALE is 1 or 2. The
-output is 800 x 680 logical pixels, so the window takes it whole (mutter maximises a window
-that nearly fills its output, kwin is told to, sway tiles) and
-the stage stands in a border. The programs come from Debian's packages (tools/packages-tests.txt).
+output is 810 x 690 logical pixels: the program opens its window with the stage at the
+output's scale, since the screen has room for that with a frame and a menu bar, and the
+window then takes the output whole (mutter maximises a window that nearly fills its output,
+kwin is told to, sway tiles), the stage in a border. The programs come from Debian's packages (tools/packages-tests.txt).
 """
 
 import os
@@ -33,7 +34,7 @@ import sys
 import tempfile
 import time
 
-LOGICAL_WIDTH, LOGICAL_HEIGHT = 800, 680
+LOGICAL_WIDTH, LOGICAL_HEIGHT = 810, 690
 START_TIMEOUT = 30
 SHOT_TIMEOUT = 30
 ACCESSIBLE_TIMEOUT = 10
@@ -61,6 +62,9 @@ class Desktop:
     """The compositor and what it needs. Subclasses start the compositor and take shots."""
 
     needs_pipewire = False
+    # What the desktop's own sessions name themselves to their clients (XDG_CURRENT_DESKTOP):
+    # Qt reads it, and on GNOME from Qt 6.8 on it draws GNOME's own kind of title bar.
+    SESSION = ""
 
     def __init__(self, scale, with_accessibility):
         self.scale = scale
@@ -171,7 +175,8 @@ class Desktop:
                    f"{process.name} did not open its socket {path} ({self.log_tail(process.name)})", process)
 
     def client_environment(self):
-        env = {"WAYLAND_DISPLAY": self.display, "XDG_RUNTIME_DIR": self.runtime}
+        env = {"WAYLAND_DISPLAY": self.display, "XDG_RUNTIME_DIR": self.runtime,
+               "XDG_CURRENT_DESKTOP": self.SESSION}
         if "DBUS_SESSION_BUS_ADDRESS" in self.env:
             env["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
         return env
@@ -243,6 +248,8 @@ class Desktop:
 
 
 class Sway(Desktop):
+    SESSION = "sway"
+
     def start_compositor(self):
         # sway will not run as root: then it runs as nobody, in a runtime folder of that user's,
         # and the clients reach its socket by its full path.
@@ -272,6 +279,8 @@ class Sway(Desktop):
 
 
 class Kwin(Desktop):
+    SESSION = "KDE"
+
     # kwin_wayland shows its output in a window of an X server of its own, which is read back
     # as the screenshot: Plasma 6's own screenshot object draws with OpenGL alone, and a
     # machine without a GPU's render node leaves kwin compositing in software, with no such
@@ -326,6 +335,7 @@ class Kwin(Desktop):
 
 
 class Mutter(Desktop):
+    SESSION = "GNOME"
     needs_pipewire = True
     CONNECTOR = "Meta-0"
 
