@@ -20,6 +20,7 @@
 #include "app/menus.h"
 #include "pixels/geometry.h"
 #include "pixels/raster.h"
+#include "qt/desktop_setup.h"
 #include "tests/e2e/core_frames.h"
 
 // The real program on the Wayland desktops people run, through Qt's own Wayland plugin and
@@ -483,6 +484,7 @@ TEST(WaylandMemory, LoadsNoGlIntegrationWhereNothingNeedsIt) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  animatsiya::ChooseUtf8Locale();  // as the program does, so Qt says nothing of it here either
   QCoreApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -29,6 +29,7 @@
 
 #include "app/menus.h"
 #include "app/tick_schedule.h"
+#include "qt/desktop_setup.h"
 #include "tests/e2e/scene_looks.h"
 #include "tests/e2e/stage_shot.h"
 #include "tools/json/json_string.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
     if (args.size() >= 2 && args[0] == "ticks") {
       return Ticks(number(1), std::vector<std::string>(args.begin() + 2, args.end()));
     }
+    animatsiya::ChooseUtf8Locale();  // as the program does, so Qt says nothing of it here either
     QGuiApplication app(argc, argv);
     if (args.size() == 5 && args[0] == "scene") {
       const QImage shot(QString::fromStdString(args[2]));
