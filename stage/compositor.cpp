@@ -72,6 +72,19 @@ constexpr Pixel ToRgba(Pixel p) {
   }
 }
 
+// Copies a run of pixels into memory of the page's order, each pixel's bytes reordered on
+// the way, four pixels at a time: the compiler makes vector instructions of each four.
+inline void CopyRunToRgba(Pixel* to, const Pixel* from, int count) {
+  int x = 0;
+  for (; x + 4 <= count; x += 4) {
+    Pixel four[4];
+    std::memcpy(four, from + x, sizeof four);
+    for (Pixel& p : four) p = ToRgba(p);
+    std::memcpy(to + x, four, sizeof four);
+  }
+  for (; x < count; ++x) to[x] = ToRgba(from[x]);
+}
+
 // Writes count pixels to the k rows of the target from out on, pitch bytes apart, in the
 // target's order, each pixel k times across. The order and the factors of most screens
 // are constants here, so that the loop is a few plain stores a pixel; twice across and down, as
@@ -122,6 +135,80 @@ int EndInside(int origin, int size, int factor) {
   return size - origin <= 0 ? 0 : (size - origin) / factor;
 }
 
+// A stretch of columns [begin, end) of a row and the layer that shows there, the frontmost
+// one; none where the background shows.
+struct Span {
+  int begin;
+  int end;
+  const Layer* layer;
+};
+using Spans = std::array<Span, 2 * kElementCount + 1>;
+
+// What shows along row y of r, left to right, of the layers that reach it, back to front:
+// each layer covers what lay behind it over its columns.
+int SpansOf(const Layer* const* layers, int count, int y, const Rect& r, Spans& spans) {
+  int n = 1;
+  spans[0] = {r.x, r.right(), nullptr};
+  for (int i = 0; i < count; ++i) {
+    const Layer* layer = layers[i];
+    if (y < layer->rect.y || y >= layer->rect.bottom()) continue;
+    const int begin = std::max(r.x, layer->rect.x);
+    const int end = std::min(r.right(), layer->rect.right());
+    if (begin >= end) continue;
+    Spans was;
+    std::copy(spans.begin(), spans.begin() + n, was.begin());
+    const int before = n;
+    n = 0;
+    bool placed = false;
+    for (int j = 0; j < before; ++j) {
+      const Span& s = was[j];
+      if (s.begin < begin) spans[n++] = {s.begin, std::min(s.end, begin), s.layer};
+      if (s.end > end && !placed) {
+        spans[n++] = {begin, end, layer};
+        placed = true;
+      }
+      if (s.end > end) spans[n++] = {std::max(s.begin, end), s.end, s.layer};
+    }
+    if (!placed) spans[n++] = {begin, end, layer};
+  }
+  return n;
+}
+
+// Paints the stage's row y over the columns of r into line, line[0] being column r.x: each
+// span once from its layer's row or the background, then the lines over it.
+template <bool kToRgba>
+void PaintRow(Pixel* line, int y, const Rect& r, const Span* spans, int count, const LineMask* lines) {
+  const auto copy = [](Pixel* to, const Pixel* from, int n) {
+    if constexpr (kToRgba) {
+      CopyRunToRgba(to, from, n);
+    } else {
+      CopyRun(to, from, n);
+    }
+  };
+  for (int i = 0; i < count; ++i) {
+    const Span& s = spans[i];
+    const Pixel* from = s.layer == nullptr
+                            ? kBackgroundRow.data() + s.begin
+                            : s.layer->raster->row(y - s.layer->rect.y) + (s.begin - s.layer->rect.x);
+    copy(line + (s.begin - r.x), from, s.end - s.begin);
+  }
+  if (lines == nullptr) return;
+  const LineMask::Word* bits = lines->Row(y);
+  constexpr int kBits = LineMask::kWordBits;
+  // Lines stand in runs of pixels side by side: each run is painted whole.
+  for (int w = r.x / kBits; w <= (r.right() - 1) / kBits; ++w) {
+    LineMask::Word word = bits[w];
+    while (word != 0) {
+      const int from = std::countr_zero(word);
+      const int length = std::countr_one(word >> from);
+      const int x0 = std::max(r.x, w * kBits + from);
+      const int x1 = std::min(r.right(), w * kBits + from + length);
+      if (x0 < x1) copy(line + (x0 - r.x), kLineRow.data(), x1 - x0);
+      word = length + from == kBits ? 0 : word & (~LineMask::Word{0} << (from + length));
+    }
+  }
+}
+
 }  // namespace
 
 void Compose(const Layers& layers, const LineMask* lines, const Rect& area, const PixelTarget& target) {
@@ -147,41 +234,34 @@ void Compose(const Layers& layers, const LineMask* lines, const Rect& area, cons
   std::reverse(reaching.begin(), reaching.begin() + count);
 
   // A row is put together straight in the target where that takes the stage's pixels one
-  // to one, and otherwise in a buffer that is then written out.
-  const bool direct = k == 1 && target.order == PixelOrder::Argb32;
+  // to one, and otherwise in a buffer that is then written out; either way each pixel is
+  // written once, from the layer that shows there. The spans change only where a layer
+  // starts or ends.
+  const bool direct = k == 1;
+  const bool toRgba = direct && target.order == PixelOrder::Rgba8;
   Row buffer;
+  Spans spans;
+  int spanCount = 0;
+  int spansUntil = r.y;  // the first row the spans do not hold for
   for (int y = r.y; y < r.bottom(); ++y) {
-    std::uint8_t* first = target.pixels + (target.originY + y * k) * target.pitch +
-                          (target.originX + r.x * k) * static_cast<std::ptrdiff_t>(sizeof(Pixel));
-    // Stage pixel x of the row is line[x - r.x].
-    Pixel* line = direct ? reinterpret_cast<Pixel*>(first) : buffer.data();
-    if (!covered) CopyRun(line, kBackgroundRow.data() + r.x, r.width);
-    for (int i = 0; i < count; ++i) {
-      const Layer& layer = *reaching[i];
-      if (y < layer.rect.y || y >= layer.rect.bottom()) continue;
-      const int x0 = std::max(r.x, layer.rect.x);
-      const int x1 = std::min(r.right(), layer.rect.right());
-      if (x0 >= x1) continue;
-      CopyRun(line + (x0 - r.x), layer.raster->row(y - layer.rect.y) + (x0 - layer.rect.x), x1 - x0);
-    }
-    if (lines != nullptr) {
-      const LineMask::Word* bits = lines->Row(y);
-      constexpr int kBits = LineMask::kWordBits;
-      // Lines stand in runs of pixels side by side: each run is painted whole.
-      for (int w = r.x / kBits; w <= (r.right() - 1) / kBits; ++w) {
-        LineMask::Word word = bits[w];
-        while (word != 0) {
-          const int from = std::countr_zero(word);
-          const int length = std::countr_one(word >> from);
-          const int x0 = std::max(r.x, w * kBits + from);
-          const int x1 = std::min(r.right(), w * kBits + from + length);
-          if (x0 < x1) CopyRun(line + (x0 - r.x), kLineRow.data(), x1 - x0);
-          word = length + from == kBits ? 0 : word & (~LineMask::Word{0} << (from + length));
-        }
+    if (y == spansUntil) {
+      spanCount = SpansOf(reaching.data(), count, y, r, spans);
+      spansUntil = r.bottom();
+      for (int i = 0; i < count; ++i) {
+        const Rect& l = reaching[i]->rect;
+        if (l.y > y && l.y < spansUntil) spansUntil = l.y;
+        if (l.bottom() > y && l.bottom() < spansUntil) spansUntil = l.bottom();
       }
     }
-    if (direct) continue;
-    Put(buffer.data(), r.width, first, target.pitch, target.order, k);
+    std::uint8_t* first = target.pixels + (target.originY + y * k) * target.pitch +
+                          (target.originX + r.x * k) * static_cast<std::ptrdiff_t>(sizeof(Pixel));
+    Pixel* line = direct ? reinterpret_cast<Pixel*>(first) : buffer.data();
+    if (toRgba) {
+      PaintRow<true>(line, y, r, spans.data(), spanCount, lines);
+    } else {
+      PaintRow<false>(line, y, r, spans.data(), spanCount, lines);
+    }
+    if (!direct) Put(buffer.data(), r.width, first, target.pitch, target.order, k);
   }
   FinishStores();
 }
