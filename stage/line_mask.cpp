@@ -83,13 +83,54 @@ void LineMask::UnsetRect(const Rect& r) {
   }
 }
 
-void LineMask::SetRun(int y, int begin, int end) {
-  begin = std::max(begin, 0);
-  end = std::min(end, kStageWidth);
-  if (y < 0 || y >= kStageHeight || begin >= end) return;
-  painted_[y / kBandRows].Include(begin, end);
-  for (int w = begin / kBits; w <= (end - 1) / kBits; ++w) bits_[y][w] |= ColumnBits(w, begin, end);
-}
+
+// Paints a line's rows in turn, flat or steep alike: each row's run of columns goes straight
+// into its words, and the columns the line used in a band are noted once, as it leaves the
+// band, rather than at every row.
+class LineMask::RowPainter {
+ public:
+  explicit RowPainter(LineMask& mask) : mask_(mask) {}
+  RowPainter(const RowPainter&) = delete;
+  RowPainter& operator=(const RowPainter&) = delete;
+  ~RowPainter() { LeaveBand(); }
+
+  // Sets columns [begin, end) of row y, clipped to the stage.
+  void SetRun(int y, int begin, int end) {
+    begin = std::max(begin, 0);
+    end = std::min(end, kStageWidth);
+    if (y < 0 || y >= kStageHeight || begin >= end) return;
+    if (y / kBandRows != band_) {
+      LeaveBand();
+      band_ = y / kBandRows;
+    }
+    begin_ = std::min(begin_, begin);
+    end_ = std::max(end_, end);
+    Word* row = mask_.bits_[y].data();
+    const int first = begin / kBits;
+    const int last = (end - 1) / kBits;
+    const Word head = kAll << (begin % kBits);                // from begin on, in word first
+    const Word tail = kAll >> (kBits - 1 - (end - 1) % kBits);  // up to end - 1, in word last
+    if (first == last) {
+      row[first] |= head & tail;
+      return;
+    }
+    row[first] |= head;
+    std::fill(row + first + 1, row + last, kAll);
+    row[last] |= tail;
+  }
+
+ private:
+  void LeaveBand() {
+    if (band_ >= 0) mask_.painted_[band_].Include(begin_, end_);
+    begin_ = kStageWidth;
+    end_ = 0;
+  }
+
+  LineMask& mask_;
+  int band_ = -1;
+  int begin_ = kStageWidth;  // the columns painted in the band
+  int end_ = 0;
+};
 
 void LineMask::PaintLine(int x1, int y1, int x2, int y2) {
   if (std::max(x1, x2) < 0 || std::min(x1, x2) >= kStageWidth || std::max(y1, y2) < 0 ||
@@ -111,8 +152,9 @@ void LineMask::PaintLine(int x1, int y1, int x2, int y2) {
 }
 
 // The crosshair paints dozens of columns down the whole stage a step: one bit a row, the
-// column noted once a band. Stepped and checked row by row as a steep line, scene 6's
-// frames take three fifths more instructions.
+// column noted once a band. Painted row by row as a steep line, "mean present, scene 6,
+// k=1 Argb32 / bytes it writes" of bench/tick_cost_bench fails (2.1 x copy against 1.7 x),
+// and so does the worst present (3.0 x).
 void LineMask::PaintColumn(int x, int y1, int y2) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kStageHeight - 1) + 1;
@@ -123,59 +165,54 @@ void LineMask::PaintColumn(int x, int y1, int y2) {
   }
 }
 
-// Bresenham's line, both end points included. A flat line's pixels go on along a row while
-// twice the error stays above dx, the error falling by the fall at each pixel: each row's
-// run of columns is worked out at once rather than stepped through.
+// Bresenham's line, both end points included. On a flat line's row r the last pixel, counted
+// from 0 at the first end point, is the one before dx * (2r + 1) / (2 * fall), rounded up:
+// where twice the error, which falls by the fall at each pixel and rises by dx at each row,
+// first stays at or below dx. The quotient goes on by dx / fall a row, and one more as the
+// remainder comes round, so no row waits on a division or on where the row before ended.
 void LineMask::PaintFlatLine(int x1, int y1, int x2, int y2) {
   const int dx = std::abs(x2 - x1);
   const int fall = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
-  int error = dx - fall;
-  for (int x = x1, y = y1;; y += sy) {
-    const int ahead = std::abs(x2 - x);  // pixels after x up to the end point
-    const int twice = 2 * error;
-    const int more = fall == 0 ? ahead : twice > dx ? (twice - dx + 2 * fall - 1) / (2 * fall) : 0;
-    const int last = x + sx * std::min(more, ahead);
-    SetRun(y, std::min(x, last), std::max(x, last) + 1);
-    if (more >= ahead) return;
-    error += dx - (more + 1) * fall;
-    x = last + sx;
+  RowPainter painter(*this);
+  if (fall == 0) return painter.SetRun(y1, std::min(x1, x2), std::max(x1, x2) + 1);
+  const int twoFall = 2 * fall;
+  const int step = dx / fall;
+  const int stepRest = 2 * dx % twoFall;
+  int quotient = (dx + twoFall - 1) / twoFall;
+  int rest = (dx + twoFall - 1) % twoFall;
+  for (int y = y1, first = 0;; y += sy) {
+    const int last = std::min(dx, quotient - 1);
+    const int begin = sx > 0 ? x1 + first : x1 - last;
+    painter.SetRun(y, begin, begin + last - first + 1);
+    if (last == dx) return;
+    first = last + 1;
+    rest += stepRest;
+    const int carry = rest >= twoFall ? 1 : 0;
+    quotient += step + carry;
+    rest -= carry * twoFall;
   }
 }
 
-// A steep line moves to the next row at every pixel: each pixel's bit goes straight into its
-// word, and the columns the line used in a band are noted once, as it leaves the band.
-// Scene 1's beams paint a hundred and twenty such lines a step: through SetRun, a run of one
-// a pixel, its frames take an eighth more instructions.
+// A steep line moves to the next row at every pixel, and to the next column while twice
+// the error stays below the fall.
 void LineMask::PaintSteepLine(int x1, int y1, int x2, int y2) {
   const int dx = std::abs(x2 - x1);
   const int fall = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
   int error = dx - fall;
-  int band = -1;  // the band the line is in, and its columns there
-  int from = 0;
-  int to = 0;
+  RowPainter painter(*this);
   for (int x = x1, y = y1;; y += sy) {
-    if (y >= 0 && y < kStageHeight && x >= 0 && x < kStageWidth) {
-      bits_[y][x / kBits] |= Word{1} << (x % kBits);
-      if (y / kBandRows != band) {
-        if (band >= 0) painted_[band].Include(from, to + 1);
-        band = y / kBandRows;
-        from = to = x;
-      }
-      from = std::min(from, x);
-      to = std::max(to, x);
-    }
-    if (y == y2) break;
+    painter.SetRun(y, x, x + 1);
+    if (y == y2) return;
     if (2 * error >= -fall) {
       error -= fall;
       x += sx;
     }
     error += dx;
   }
-  if (band >= 0) painted_[band].Include(from, to + 1);
 }
 
 void LineMask::AddDamage(Damage& damage) {

@@ -62,11 +62,10 @@ class LineMask {
 
   void ClearPaintedWords();
   void PaintLine(int x1, int y1, int x2, int y2);
+  class RowPainter;
   void PaintColumn(int x, int y1, int y2);
   void PaintFlatLine(int x1, int y1, int x2, int y2);
   void PaintSteepLine(int x1, int y1, int x2, int y2);
-  // Sets columns [begin, end) of row y, clipped to the stage.
-  void SetRun(int y, int begin, int end);
   void UnsetRect(const Rect& r);
   void AddBandDamage(int band, Damage& damage);
 
