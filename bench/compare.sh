@@ -5,9 +5,11 @@
 # µs, the least and the most over the rounds, rows matched by name; "—" where one bench has
 # no such row.
 #
-#   bench/compare.sh REV [rounds, default 3]
+#   bench/compare.sh REV [rounds, default 3] [layouts]
 #
-# Each round runs both benches once, about three minutes on an idle machine.
+# With layouts, this checkout's bench times the presents only of the layouts whose name
+# holds it (its --layouts; "none" for none), since the presents of all four take about ten
+# minutes a run on an idle machine, and the frames and the full composition about one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,9 +18,11 @@ fail() {
   exit 1
 }
 
-[ $# -ge 1 ] && [ $# -le 2 ] || fail "usage: bench/compare.sh REV [rounds]"
+[ $# -ge 1 ] && [ $# -le 3 ] || fail "usage: bench/compare.sh REV [rounds] [layouts]"
 rev=$1
 rounds=${2:-3}
+after_args=()
+[ $# -lt 3 ] || after_args=("--layouts=$3")
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || fail "rounds must be a whole number above 0, not '$rounds'"
 commit=$(git rev-parse --verify --quiet "$rev^{commit}") || fail "no such revision: $rev"
 git cat-file -e "$commit:bench/tick_cost_bench.cpp" 2>/dev/null || fail "$rev has no bench/tick_cost_bench.cpp"
@@ -44,15 +48,17 @@ echo "building $rev and this checkout ..." >&2
 build "$tmp/src" "$tmp/before" "$rev"
 build . "$tmp/after" "this checkout"
 
-# Runs bench $1 and appends its output to $2.
+# Runs bench $1 with the arguments after $2 and appends its output to $2.
 run() {
-  "$1" 2>/dev/null >>"$2" || fail "$1 failed"
+  local bench=$1 out=$2
+  shift 2
+  "$bench" "$@" 2>/dev/null >>"$out" || fail "$bench failed"
 }
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds ..." >&2
   run "$tmp/before/bin/tick_cost_bench" "$tmp/before.out"
-  run "$tmp/after/bin/tick_cost_bench" "$tmp/after.out"
+  run "$tmp/after/bin/tick_cost_bench" "$tmp/after.out" "${after_args[@]}"
 done
 
 # A row of a table is its figure's name, up to the target, and its time: the first

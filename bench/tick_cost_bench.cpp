@@ -8,12 +8,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/animation.h"
 #include "pixels/pixel_target.h"
@@ -79,6 +84,31 @@ class Window {
       }
     }
     benchmark::ClobberMemory();
+  }
+
+  // The window system reads what a present wrote before the next present writes there
+  // again, so a window's present finds its bytes no longer in this core's cache, as a
+  // buffer that only this loop touched would be: the device rows of the rectangles are
+  // flushed from it after every present and every copy alike. Without this the rows
+  // measure a buffer that no window has, and they move with the size of the cache.
+  void HandOver(const std::vector<Rect>& rects) {
+#if defined(__SSE2__)
+    constexpr std::ptrdiff_t kLine = 64;
+    const int k = target_.factor;
+    for (const Rect& r : rects) {
+      for (int row = r.y * k; row < r.bottom() * k; ++row) {
+        const std::uint8_t* rowStart = target_.pixels + row * target_.pitch;
+        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(rowStart + r.x * k * sizeof(Pixel));
+        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(rowStart + r.right() * k * sizeof(Pixel));
+        for (std::uintptr_t at = first & ~std::uintptr_t{kLine - 1}; at < end; at += kLine) {
+          _mm_clflush(reinterpret_cast<const void*>(at));
+        }
+      }
+    }
+    _mm_mfence();
+#else
+    (void)rects;
+#endif
   }
 
   Pixel* data() { return pixels_.data(); }
@@ -178,9 +208,11 @@ struct Windows {
     const double start = ThreadNs();
     const std::vector<Rect> rects = window.Present(stage);
     least.present = std::min(least.present, Since(start));
+    window.HandOver(rects);
     const double copyStart = ThreadNs();
     to.CopyFrom(from, rects);
     least.copy = std::min(least.copy, Since(copyStart));
+    to.HandOver(rects);
   }
 };
 
@@ -305,9 +337,20 @@ void PresentRows(const Layout& layout) {
 }  // namespace
 }  // namespace animatsiya
 
+// tick_cost_bench [--layouts=TEXT] [the benchmark library's flags]: with --layouts, the
+// presents only of the layouts whose name holds TEXT, as "k=2" or "Rgba8".
 int main(int argc, char** argv) {
   using namespace animatsiya;
   benchmark::Initialize(&argc, argv);
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--layouts=", 0) != 0) {
+      std::fprintf(stderr, "tick_cost_bench: unknown argument '%s'\n", argv[i]);
+      return 2;
+    }
+    only = arg.substr(std::strlen("--layouts="));
+  }
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   const double copy = cpuNs["StageCopy"];
@@ -329,7 +372,9 @@ int main(int argc, char** argv) {
                            : "fast frame (16 steps + present), scene " + std::to_string(worstScene),
         0, worst, copy);
   }
-  for (const Layout& layout : kLayouts) PresentRows(layout);
+  for (const Layout& layout : kLayouts) {
+    if (std::string(layout.name).find(only) != std::string::npos) PresentRows(layout);
+  }
   std::printf("(CPU time of this thread; frames are the mean over whole loops of the costliest "
               "scene; a present's figures are the least of %d identical runs, over whole loops "
               "of the scene at either speed, less %.0f ns for reading the clock)\n",
