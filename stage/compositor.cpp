@@ -25,9 +25,8 @@ const Row kLineRow = RowOf(kLineColour);
 
 // Copies a run of pixels in blocks of sixteen and four. Not memcpy: a call into the library
 // for each run takes longer than most runs here take to copy, the crosshair's rows of four
-// pixels above all. With memcpy, "mean present, scene 4, k=1 Argb32 / bytes it writes" of
-// bench/tick_cost_bench fails (21-28 us in place of 11-14 us, against 6.4 us for its
-// bytes), and scene 2's present and a full composition take half as long again or more.
+// pixels above all. With memcpy, "mean present, scene 6, k=1 Argb32 / bytes it writes" of
+// bench/tick_cost_bench comes to its limit (1.99 x copy, against 1.5-1.7 x).
 inline void CopyRun(Pixel* to, const Pixel* from, int count) {
   int x = 0;
   for (; x + 16 <= count; x += 16) std::memcpy(to + x, from + x, 16 * sizeof(Pixel));
@@ -73,7 +72,10 @@ constexpr Pixel ToRgba(Pixel p) {
 }
 
 // Copies a run of pixels into memory of the page's order, each pixel's bytes reordered on
-// the way, four pixels at a time: the compiler makes vector instructions of each four.
+// the way, four pixels at a time: the compiler makes vector instructions of each four. A
+// pixel at a time, "mean present, scene 6, k=1 Rgba8 / bytes it writes" of
+// bench/tick_cost_bench takes 1.92 x copy in place of 1.67 x, and scene 1's 1.58 x in place
+// of 1.28 x.
 inline void CopyRunToRgba(Pixel* to, const Pixel* from, int count) {
   int x = 0;
   for (; x + 4 <= count; x += 4) {
@@ -209,6 +211,21 @@ void PaintRow(Pixel* line, int y, const Rect& r, const Span* spans, int count, c
   }
 }
 
+// The layers that reach into r, back to front, and how many; behind one that covers all of
+// r nothing is seen, since pictures are opaque.
+int LayersReaching(const Layers& layers, const Rect& r, std::array<const Layer*, kElementCount>& reaching) {
+  int count = 0;
+  bool covered = false;
+  for (int i = kElementCount - 1; i >= 0 && !covered; --i) {
+    const Layer& layer = layers[i];
+    if (layer.raster == nullptr || Intersect(layer.rect, r).empty()) continue;
+    reaching[count++] = &layer;
+    covered = layer.rect.Contains(r);
+  }
+  std::reverse(reaching.begin(), reaching.begin() + count);
+  return count;
+}
+
 }  // namespace
 
 void Compose(const Layers& layers, const LineMask* lines, const Rect& area, const PixelTarget& target) {
@@ -220,18 +237,8 @@ void Compose(const Layers& layers, const LineMask* lines, const Rect& area, cons
   const Rect r = Intersect(Intersect(area, kStageRect), inside);
   if (r.empty()) return;
 
-  // The layers that reach into r, back to front; behind one that covers all of r nothing
-  // is seen, since pictures are opaque.
   std::array<const Layer*, kElementCount> reaching;
-  int count = 0;
-  bool covered = false;
-  for (int i = kElementCount - 1; i >= 0 && !covered; --i) {
-    const Layer& layer = layers[i];
-    if (layer.raster == nullptr || Intersect(layer.rect, r).empty()) continue;
-    reaching[count++] = &layer;
-    covered = layer.rect.Contains(r);
-  }
-  std::reverse(reaching.begin(), reaching.begin() + count);
+  const int count = LayersReaching(layers, r, reaching);
 
   // A row is put together straight in the target where that takes the stage's pixels one
   // to one, and otherwise in a buffer that is then written out; either way each pixel is
