@@ -45,8 +45,10 @@ inline void CopyRun(Pixel* to, const Pixel* from, int count) {
 // in turn with plain stores, the window at scale 2 costs a third less at either speed
 // (bench/run.sh's "CPU, fast, whole process, scale 2": 1.0-1.8 % against 1.6-2.6 %; at the
 // normal speed 0.29-0.50 % against 0.39-0.61 %, over its 0.5 %), and the X server spends no
-// more. The headless bench shows the opposite: its buffer stays in this core's cache from
-// one present to the next, as a window's does not.
+// more. bench/tick_cost_bench agrees, its buffers leaving the cache between presents as a
+// window's do: with plain stores each scene's "mean present, scene N, k=2 ... / bytes it
+// writes" takes 1.05-1.33 x its copy in place of 0.43-0.78 x, and "worst present, k=2
+// Argb32 / bytes it writes" 1.77 x in place of 1.05 x.
 inline void StoreForDisplay(std::uint8_t* to, std::uint64_t word) {
 #if defined(__SSE2__) && defined(__x86_64__)
   _mm_stream_si64(reinterpret_cast<long long*>(to), static_cast<long long>(word));
