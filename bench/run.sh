@@ -4,7 +4,8 @@
 # in the same run; the window's figures come from the real window under a virtual
 # display; the web page's, per browser engine, against two floor pages measured in the
 # same run (bench/web_bench.mjs); and Lighthouse's four scores for the site as a phone
-# meets it (bench/lighthouse.mjs). Takes about eight minutes, most of it in the browsers.
+# meets it (bench/lighthouse.mjs). Takes about twenty minutes: ten for the presents, timed
+# in whole loops of every scene in four layouts, most of the rest in the browsers.
 #
 # It measures the build a user gets: build/, configured as tools/run.sh configures it,
 # with the project's default build type.
