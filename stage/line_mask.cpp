@@ -83,7 +83,6 @@ void LineMask::UnsetRect(const Rect& r) {
   }
 }
 
-
 // Paints a line's rows in turn, flat or steep alike: each row's run of columns goes straight
 // into its words, and the columns the line used in a band are noted once, as it leaves the
 // band, rather than at every row.
@@ -154,7 +153,7 @@ void LineMask::PaintLine(int x1, int y1, int x2, int y2) {
 // The crosshair paints dozens of columns down the whole stage a step: one bit a row, the
 // column noted once a band. Painted row by row as a steep line, "mean present, scene 6,
 // k=1 Argb32 / bytes it writes" of bench/tick_cost_bench fails (2.1 x copy against 1.7 x),
-// and so does the worst present (3.0 x).
+// and the worst present at k=1 rises to 3.0 x.
 void LineMask::PaintColumn(int x, int y1, int y2) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kStageHeight - 1) + 1;
@@ -195,8 +194,8 @@ void LineMask::PaintFlatLine(int x1, int y1, int x2, int y2) {
   }
 }
 
-// A steep line moves to the next row at every pixel, and to the next column while twice
-// the error stays below the fall.
+// A steep line moves to the next row at every pixel, and to the next column where twice
+// the error is at least minus the fall.
 void LineMask::PaintSteepLine(int x1, int y1, int x2, int y2) {
   const int dx = std::abs(x2 - x1);
   const int fall = std::abs(y2 - y1);
