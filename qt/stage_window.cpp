@@ -90,12 +90,13 @@ void StageWindow::ShowFrame() {
   }
   if (frame.outcome != StagePresenter::Outcome::Ready) return;
 
-  Compose(frame, place);
+  const std::vector<Rect> fresh = unshown_.Rects();
+  Compose(frame, place, fresh);
   std::vector<QRect> changed;
   if (wholeUnshown_) {
     changed.push_back(place.area);
   } else {
-    for (const Rect& r : unshown_.Rects()) changed.push_back(place.DeviceRect(r) & place.area);
+    for (const Rect& r : fresh) changed.push_back(place.DeviceRect(r) & place.area);
   }
   presenter_->Show(changed);
   unshown_.Clear();
@@ -105,9 +106,9 @@ void StageWindow::ShowFrame() {
 // Every buffer misses this frame's changes; the frame's buffer then takes all it has missed,
 // this frame's among them: composing writes each device pixel once, where copying it from
 // the buffer shown last would read it as well.
-void StageWindow::Compose(const StagePresenter::Frame& frame, const StagePlacement& place) {
+void StageWindow::Compose(const StagePresenter::Frame& frame, const StagePlacement& place,
+                          const std::vector<Rect>& fresh) {
   if (owed_.size() <= static_cast<std::size_t>(frame.buffer)) owed_.resize(frame.buffer + 1);
-  const std::vector<Rect> fresh = unshown_.Rects();
   for (Owed& owed : owed_) {
     owed.whole = owed.whole || wholeUnshown_;
     for (const Rect& r : fresh) owed.stage.Add(r);

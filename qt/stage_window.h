@@ -49,7 +49,9 @@ class StageWindow : public QWindow {
 
   void ShowWhole();
   void ShowFrame();
-  void Compose(const StagePresenter::Frame& frame, const StagePlacement& place);
+  // fresh: the stage rectangles changed since the last frame shown.
+  void Compose(const StagePresenter::Frame& frame, const StagePlacement& place,
+               const std::vector<Rect>& fresh);
   // The presenter for this window: the native one where it serves, else Qt's.
   std::unique_ptr<StagePresenter> ChoosePresenter();
   void FallBackToQt();
