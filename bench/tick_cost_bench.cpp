@@ -74,15 +74,9 @@ class Window {
   // Copies the device pixels of each rectangle, row by row, from a buffer of the same
   // layout: the bytes a present of those rectangles writes, and no others.
   void CopyFrom(const Window& from, const std::vector<Rect>& rects) {
-    const int k = target_.factor;
-    for (const Rect& r : rects) {
-      const std::ptrdiff_t first = r.y * k * target_.pitch + r.x * k * static_cast<std::ptrdiff_t>(sizeof(Pixel));
-      const size_t bytes = static_cast<size_t>(r.width) * k * sizeof(Pixel);
-      for (int row = 0; row < r.height * k; ++row) {
-        std::memcpy(target_.pixels + first + row * target_.pitch, from.target_.pixels + first + row * target_.pitch,
-                    bytes);
-      }
-    }
+    ForEachDeviceRow(rects, [&](std::ptrdiff_t offset, std::size_t bytes) {
+      std::memcpy(target_.pixels + offset, from.target_.pixels + offset, bytes);
+    });
     benchmark::ClobberMemory();
   }
 
@@ -93,18 +87,13 @@ class Window {
   // measure a buffer that no window has, and they move with the size of the cache.
   void HandOver(const std::vector<Rect>& rects) {
 #if defined(__SSE2__)
-    constexpr std::ptrdiff_t kLine = 64;
-    const int k = target_.factor;
-    for (const Rect& r : rects) {
-      for (int row = r.y * k; row < r.bottom() * k; ++row) {
-        const std::uint8_t* rowStart = target_.pixels + row * target_.pitch;
-        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(rowStart + r.x * k * sizeof(Pixel));
-        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(rowStart + r.right() * k * sizeof(Pixel));
-        for (std::uintptr_t at = first & ~std::uintptr_t{kLine - 1}; at < end; at += kLine) {
-          _mm_clflush(reinterpret_cast<const void*>(at));
-        }
+    constexpr std::uintptr_t kLine = 64;
+    ForEachDeviceRow(rects, [&](std::ptrdiff_t offset, std::size_t bytes) {
+      const auto first = reinterpret_cast<std::uintptr_t>(target_.pixels + offset);
+      for (std::uintptr_t at = first & ~(kLine - 1); at < first + bytes; at += kLine) {
+        _mm_clflush(reinterpret_cast<const void*>(at));
       }
-    }
+    });
     _mm_mfence();
 #else
     (void)rects;
@@ -116,6 +105,18 @@ class Window {
   const PixelTarget& target() const { return target_; }
 
  private:
+  // Calls each(offset, bytes) for every device row of each rectangle: where the row's
+  // pixels start in the buffer, and how many bytes they take.
+  template <class Each>
+  void ForEachDeviceRow(const std::vector<Rect>& rects, Each each) const {
+    const int k = target_.factor;
+    for (const Rect& r : rects) {
+      const std::ptrdiff_t first = r.y * k * target_.pitch + r.x * k * static_cast<std::ptrdiff_t>(sizeof(Pixel));
+      const std::size_t bytes = static_cast<std::size_t>(r.width) * k * sizeof(Pixel);
+      for (int row = 0; row < r.height * k; ++row) each(first + row * target_.pitch, bytes);
+    }
+  }
+
   std::vector<Pixel> pixels_;
   PixelTarget target_;
 };
@@ -353,21 +354,26 @@ int main(int argc, char** argv) {
   }
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
-  const double copy = cpuNs["StageCopy"];
   std::printf("\n%-52s %-16s %-13s %s\n", "figure", "target", "measured", "result");
-  Row("copy of the stage buffer", 0, copy, copy);
-  Row("full-stage composition", 2, cpuNs["FullComposition"], copy);
+  // The rows against the stage copy, of what --benchmark_filter left to run.
+  const double copy = cpuNs.count("StageCopy") != 0 ? cpuNs["StageCopy"] : 0;
+  if (copy > 0) Row("copy of the stage buffer", 0, copy, copy);
+  if (copy > 0 && cpuNs.count("FullComposition") != 0) {
+    Row("full-stage composition", 2, cpuNs["FullComposition"], copy);
+  }
   for (const int ticksPerFrame : {1, kFastTicks}) {
     double worst = 0;
     int worstScene = 0;
     for (int scene = 1; scene <= 6; ++scene) {
-      const double frame = cpuNs["Frames/" + std::to_string(scene) + "/" + std::to_string(ticksPerFrame)] *
-                           ticksPerFrame / kLoopTicks[scene];
+      const auto measured = cpuNs.find("Frames/" + std::to_string(scene) + "/" + std::to_string(ticksPerFrame));
+      if (measured == cpuNs.end()) continue;
+      const double frame = measured->second * ticksPerFrame / kLoopTicks[scene];
       if (frame > worst) {
         worst = frame;
         worstScene = scene;
       }
     }
+    if (copy <= 0 || worstScene == 0) continue;
     Row(ticksPerFrame == 1 ? "normal frame (1 step + present), scene " + std::to_string(worstScene)
                            : "fast frame (16 steps + present), scene " + std::to_string(worstScene),
         0, worst, copy);
