@@ -181,13 +181,12 @@
     return [x, y, Math.floor(right * ratio + 1e-6) - x, Math.floor(bottom * ratio + 1e-6) - y];
   }
 
-  // Calls place now and whenever the room may have changed: the window or the browser's
-  // tool bars resized, the phone turned, the page zoomed or moved to another screen (the
-  // device pixel ratio changes then), the notice come.
+  // Calls place now and whenever the room may have changed. The room is as tall as the
+  // visible page (100dvh), so the one observer of its size sees the window or the browser's
+  // tool bars resize, the phone turn and the notice come, once each, after the browser has
+  // laid the page out; a zoom or a move to another screen changes the device pixel ratio.
   function watchRoom(place) {
     place();
-    window.addEventListener('resize', place);
-    window.visualViewport?.addEventListener('resize', place);
     new ResizeObserver(place).observe(room);
     const watchRatio = () => {
       const query = matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
