@@ -29,11 +29,8 @@ int AlignmentStep(double density) {
   return 1;
 }
 
-// The first multiple of step at or after v.
-int RoundUp(int v, int step) {
-  const int below = v >= 0 ? v / step * step : -((-v + step - 1) / step * step);
-  return below < v ? below + step : below;
-}
+// The first multiple of step at or after v, which is not negative.
+int RoundUp(int v, int step) { return (v + step - 1) / step * step; }
 
 StageLayout WholeFactors(const Rect& room, Size stage) {
   const int factor = std::max(1, std::min(room.width / stage.width, room.height / stage.height));

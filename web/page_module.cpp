@@ -51,10 +51,7 @@ class Page {
                           kMostComposeFactor);
     const int k = layout_.composeFactor;
     if (k != target_.factor) {
-      target_.pitch = static_cast<std::ptrdiff_t>(kStageWidth) * k * sizeof(Pixel);
-      target_.width = kStageWidth * k;
-      target_.height = kStageHeight * k;
-      target_.factor = k;
+      target_ = CanvasAt(k);
       whole_ = true;
     }
     return layout_;
@@ -74,14 +71,22 @@ class Page {
   const std::uint8_t* pixels() const { return target_.pixels; }
 
  private:
+  // The canvas's pixels as the stage at factor k, in the page's order.
+  PixelTarget CanvasAt(int k) const {
+    return {reinterpret_cast<std::uint8_t*>(canvas_.get()),
+            static_cast<std::ptrdiff_t>(kStageWidth) * k * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
+            kStageWidth * k,
+            kStageHeight * k,
+            PixelOrder::Rgba8,
+            0,
+            0,
+            k};
+  }
+
   Player player_{kSceneSteps};
   // Left as the module's memory starts, untouched, until a factor needs it.
   std::unique_ptr<Pixel[]> canvas_{new Pixel[kCanvasPixels]};
-  PixelTarget target_{reinterpret_cast<std::uint8_t*>(canvas_.get()),
-                      kStageWidth * static_cast<std::ptrdiff_t>(sizeof(Pixel)),
-                      kStageWidth,
-                      kStageHeight,
-                      PixelOrder::Rgba8};
+  PixelTarget target_ = CanvasAt(1);  // after canvas_, which it points into
   StageLayout layout_;
   std::vector<Rect> rects_;
   bool whole_ = true;

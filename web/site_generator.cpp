@@ -1,8 +1,8 @@
 // Writes the page's generated files: index.html from its template, with the title, the
 // description and the menu bar made from the one list of captions; the web app manifest
 // with the same title; and the favicon and the installed app's icons, drawn from the UFO
-// as the window's icon is. The web build runs it under Node; web/make_site.mjs then gives the files their
-// final names.
+// as the window's icon is. The web build runs it under Node; web/make_site.mjs then gives
+// the files their final names.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
