@@ -248,6 +248,7 @@ const rows = [];
 const notes = [];
 try {
   for (const name of engines) {
+    const who = `${name}${onScreen}`;  // the rows' names: the engine, and the screen where not a desktop's
     const engine = await launchEngine(name);
     try {
       const page = await engine.newPage(kViewport);
@@ -282,18 +283,18 @@ try {
       // costs it far more than the page's work: its rows only report.
       const judged = name !== 'webkit';
       rows.push(
-        [`${name}${onScreen} CPU, fast`, `<= ${(floor + 3).toFixed(1)} %`, cpu.fast, '%', !judged || cpu.fast <= floor + 3],
-        [`${name}${onScreen} CPU, normal`, `<= ${(floor + 1).toFixed(1)} %`, cpu.normal, '%', !judged || cpu.normal <= floor + 1],
-        [`${name}${onScreen} CPU, canvas page`, 'floor', floor, '%', true],
-        [`${name}${onScreen} CPU, empty page`, 'floor', cpu['empty page'], '%', true],
-        [`${name}${onScreen} ticks per second, fast`, '>= 990', fast.ticks, '/s', fast.ticks >= 990],
-        [`${name}${onScreen} ticks per second, normal`, '20.0 +- 1 %', normal.ticks, '/s', normal.ticks >= 19.8 && normal.ticks <= 20.2],
-        [`${name}${onScreen} frames per second, fast`, 'report', fast.frames, '/s', true],
-        [`${name}${onScreen} navigation to 1st frame`, '<= 500 ms', firstFrameMs, 'ms', firstFrameMs <= 500],
+        [`${who} CPU, fast`, `<= ${(floor + 3).toFixed(1)} %`, cpu.fast, '%', !judged || cpu.fast <= floor + 3],
+        [`${who} CPU, normal`, `<= ${(floor + 1).toFixed(1)} %`, cpu.normal, '%', !judged || cpu.normal <= floor + 1],
+        [`${who} CPU, canvas page`, 'floor', floor, '%', true],
+        [`${who} CPU, empty page`, 'floor', cpu['empty page'], '%', true],
+        [`${who} ticks per second, fast`, '>= 990', fast.ticks, '/s', fast.ticks >= 990],
+        [`${who} ticks per second, normal`, '20.0 +- 1 %', normal.ticks, '/s', normal.ticks >= 19.8 && normal.ticks <= 20.2],
+        [`${who} frames per second, fast`, 'report', fast.frames, '/s', true],
+        [`${who} navigation to 1st frame`, '<= 500 ms', firstFrameMs, 'ms', firstFrameMs <= 500],
       );
       if (other) {
-        rows.push([`${name}${onScreen} CPU, fast, against`, 'compare', cpu['against, fast'], '%', true],
-                  [`${name}${onScreen} CPU, normal, against`, 'compare', cpu['against, normal'], '%', true]);
+        rows.push([`${who} CPU, fast, against`, 'compare', cpu['against, fast'], '%', true],
+                  [`${who} CPU, normal, against`, 'compare', cpu['against, normal'], '%', true]);
       }
       notes.push(`(${name}: CPU of all its processes in % of one core, the mean of ${rounds} rounds of ${seconds} s; ` +
         `ranges: ${Object.entries(results).map(([key, r]) => `${key} ${range(r.cpu)}`).join(', ')}` +
@@ -314,7 +315,7 @@ try {
           await waitFor(page, 'window.benchFrames !== undefined');
           await pause(kSettleMs);
           const rates = await ratesIn(page, seconds * 1000);
-          rows.push([`${name}${onScreen} CPU, fast, put ${way}`, 'compare', mean(result.cpu), '%', true]);
+          rows.push([`${who} CPU, fast, put ${way}`, 'compare', mean(result.cpu), '%', true]);
           notes.push(`(${name} putting by ${way}: ${rates.frames.toFixed(1)} frames/s, range ${range(result.cpu)}` +
                      `${options.where ? `; ${top(result.kinds, 4)}; threads: ${top(result.threads, 5)}` : ''})`);
         }

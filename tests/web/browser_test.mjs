@@ -461,7 +461,6 @@ test('a phone turned to landscape and back, and its browser\'s tool bar shown, l
   assertNoErrors(page);
 });
 
-
 test('on a touch screen a tap opens, switches and chooses, every item a finger tall', { skip: kChromiumOnly }, async (t) => {
   const page = await openPage(t, site.url, kPhone);
   assert.equal(await page.evaluate(`matchMedia('(pointer: coarse)').matches`), true);

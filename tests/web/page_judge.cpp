@@ -148,10 +148,10 @@ std::string Scaled(const QImage& shot, int left, int top, const QImage& frame, i
       int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
       for (int v = v0; v <= v1; ++v) {
         for (int u = u0; u <= u1; ++u) {
-          const QRgb under = At(frame, u, v);
+          const QRgb pixel = At(frame, u, v);
           for (int c = 0; c < 3; ++c) {
-            low[c] = std::min(low[c], Channel(under, c));
-            high[c] = std::max(high[c], Channel(under, c));
+            low[c] = std::min(low[c], Channel(pixel, c));
+            high[c] = std::max(high[c], Channel(pixel, c));
           }
         }
       }
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
       return Judge(e2e::CheckScene(number(1), e2e::StageShot(stage)));
     }
     if (args.size() == 6 && args[0] == "palette") {
-      const QImage shot = QImage(QString::fromStdString(args[1])).convertToFormat(QImage::Format_RGB32);
+      const QImage shot = Read(args[1]);
       long foreign = 0;
       for (int y = number(3); y < number(3) + number(5); ++y) {
         for (int x = number(2); x < number(2) + number(4); ++x) {
