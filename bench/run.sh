@@ -14,8 +14,9 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target tick_cost_bench window_driver >/dev/null
 # The flags the stage and its compositor are built with: those of the default build type
-# unless build/ was configured with another.
-flags=$(sed -n 's/^CXX_FLAGS = //p' build/stage/CMakeFiles/animatsiya_stage.dir/flags.make)
+# unless build/ was configured with another (written by bench/CMakeLists.txt, whatever the
+# generator).
+flags=$(cat build/bench/compile_flags.txt)
 ticks=$(build/bin/tick_cost_bench 2>/dev/null | sed -n '/^figure/,$p')
 window=$(xvfb-run -a -s "-screen 0 1024x768x24" build/bin/window_driver 2>/dev/null)
 # The same window on a screen scaled twice, as a laptop's is.
@@ -28,4 +29,4 @@ lighthouse=$(node bench/lighthouse.mjs build-web/site)
 printf '%s\n' "$ticks" | sed '/^(/d'
 printf '%s\n' "$window" "$scaled" "$web" "$lighthouse" | sed '/^figure/d;/^(/d'
 printf '%s\n' "$ticks" "$window" "$web" "$lighthouse" | sed -n '/^(/p'
-echo "(built with: ${flags%% -W*})"
+echo "(built with: $flags)"
