@@ -15,7 +15,7 @@
 namespace animatsiya {
 namespace {
 
-// The compositor holds the buffer on screen at least until the next one is shown, and
+// A compositor that holds the buffer on screen until the next one replaces it (kwin, sway)
 // releases it by the next present: two buffers are enough. Should both be held, a frame
 // waits for the next present; a third buffer would cost as much memory as the stage at its
 // factor, for frames that a compositor this slow to release could not show in time.
@@ -106,6 +106,10 @@ std::unique_ptr<WaylandPresenter::Buffer> WaylandPresenter::MakeBuffer(QSize siz
   return made;
 }
 
+WaylandPresenter::Buffers::iterator WaylandPresenter::FreeBuffer() {
+  return std::find_if(buffers_.begin(), buffers_.end(), [](const auto& b) { return !b->busy; });
+}
+
 WaylandPresenter::Buffer::~Buffer() {
   if (buffer != nullptr) wl_buffer_destroy(buffer);
 }
@@ -119,7 +123,15 @@ StagePresenter::Frame WaylandPresenter::BeginFrame(const StagePlacement& place) 
   }
   // What the compositor has released since the last frame.
   wl_display_dispatch_queue_pending(display_, queue_);
-  auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const auto& b) { return !b->busy; });
+  auto free = FreeBuffer();
+  if (free == buffers_.end() && !buffers_.empty() && buffers_.size() < kMostBuffers) {
+    // A compositor that copies a buffer of shared memory when it is committed (mutter)
+    // releases it at once, and one buffer is all it needs; its release may just not have
+    // come yet. It comes before the answer to a round trip, so a further buffer is made
+    // only where the compositor keeps the last one it was shown.
+    wl_display_roundtrip_queue(display_, queue_);
+    free = FreeBuffer();
+  }
   const bool fresh = free == buffers_.end();
   if (fresh) {
     if (buffers_.size() == kMostBuffers) return {Outcome::Later, {}, 0, false};

@@ -51,7 +51,10 @@ class WaylandPresenter : public StagePresenter {
 
   WaylandPresenter(QWindow& window, wl_display* display, wl_surface* surface);
   bool Bind();
+  using Buffers = std::vector<std::unique_ptr<Buffer>>;
+
   std::unique_ptr<Buffer> MakeBuffer(QSize size);
+  Buffers::iterator FreeBuffer();  // end() when the compositor holds them all
 
   QWindow& window_;
   wl_display* display_;
@@ -60,7 +63,7 @@ class WaylandPresenter : public StagePresenter {
   wl_event_queue* queue_ = nullptr;  // the buffers' events, apart from Qt's
   wl_shm* shm_ = nullptr;
   QSize size_;  // of the buffers, in device pixels
-  std::vector<std::unique_ptr<Buffer>> buffers_;
+  Buffers buffers_;
   Buffer* frame_ = nullptr;  // the buffer handed out for the frame being composed
   int scale_ = 1;            // of the surface, for that frame
 };
