@@ -48,11 +48,10 @@ class WaylandPresenter : public StagePresenter {
     std::unique_ptr<SharedPixels> pixels;
     bool busy = false;  // the compositor holds it
   };
+  using Buffers = std::vector<std::unique_ptr<Buffer>>;
 
   WaylandPresenter(QWindow& window, wl_display* display, wl_surface* surface);
   bool Bind();
-  using Buffers = std::vector<std::unique_ptr<Buffer>>;
-
   std::unique_ptr<Buffer> MakeBuffer(QSize size);
   Buffers::iterator FreeBuffer();  // end() when the compositor holds them all
 
