@@ -64,6 +64,22 @@ inline void FinishStores() {
 #endif
 }
 
+// Asks for the cache lines of a row of the target, to be written. The window system has
+// read the buffer since the last present, so its rows are no longer in this core's cache,
+// and a store to a line that is not there waits for it; asked for a few rows ahead, the
+// lines come in while the rows before them are composed. Without it, bench/tick_cost_bench's
+// "worst present, k=1 Argb32 / bytes it writes" takes 2.48-2.52 x its copy in place of
+// 2.10-2.20 x, and "mean present, scene 4, k=1 Argb32 / bytes it writes" 0.98-0.99 x in
+// place of 0.64 x, the other scenes' means falling by a sixth to a half likewise.
+inline void FetchForWriting(const std::uint8_t* row, std::size_t bytes) {
+  constexpr std::uintptr_t kLine = 64;
+  const auto end = reinterpret_cast<std::uintptr_t>(row) + bytes;
+  for (auto at = reinterpret_cast<std::uintptr_t>(row) & ~(kLine - 1); at < end; at += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+  }
+}
+constexpr int kRowsAhead = 3;
+
 // 0xAARRGGBB as the word whose bytes in memory are R, G, B, A.
 constexpr Pixel ToRgba(Pixel p) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -264,6 +280,10 @@ void Compose(const Layers& layers, const LineMask* lines, const Rect& area, cons
     }
     std::uint8_t* first = target.pixels + (target.originY + y * k) * target.pitch +
                           (target.originX + r.x * k) * static_cast<std::ptrdiff_t>(sizeof(Pixel));
+    // The streaming stores of a row written out from the buffer wait for no line.
+    if (direct && y + kRowsAhead < r.bottom()) {
+      FetchForWriting(first + kRowsAhead * target.pitch, r.width * sizeof(Pixel));
+    }
     Pixel* line = direct ? reinterpret_cast<Pixel*>(first) : buffer.data();
     if (toRgba) {
       PaintRow<true>(line, y, r, spans.data(), spanCount, lines);
