@@ -187,10 +187,12 @@ void LineMask::PaintFlatLine(int x1, int y1, int x2, int y2) {
     painter.SetRun(y, begin, begin + last - first + 1);
     if (last == dx) return;
     first = last + 1;
+    quotient += step;
     rest += stepRest;
-    const int carry = rest >= twoFall ? 1 : 0;
-    quotient += step + carry;
-    rest -= carry * twoFall;
+    if (rest >= twoFall) {  // the remainder came round
+      ++quotient;
+      rest -= twoFall;
+    }
   }
 }
 
