@@ -25,8 +25,9 @@ const Row kLineRow = RowOf(kLineColour);
 
 // Copies a run of pixels in blocks of sixteen and four. Not memcpy: a call into the library
 // for each run takes longer than most runs here take to copy, the crosshair's rows of four
-// pixels above all. With memcpy, "mean present, scene 6, k=1 Argb32 / bytes it writes" of
-// bench/tick_cost_bench comes to its limit (1.99 x copy, against 1.5-1.7 x).
+// pixels above all. With memcpy, "worst present, k=1 Argb32 / bytes it writes" of
+// bench/tick_cost_bench fails (2.08-2.89 x its copy, against 1.75-1.83 x), and scene 6's
+// mean present rises to 1.45-1.64 x from 1.34-1.37 x.
 inline void CopyRun(Pixel* to, const Pixel* from, int count) {
   int x = 0;
   for (; x + 16 <= count; x += 16) std::memcpy(to + x, from + x, 16 * sizeof(Pixel));
@@ -91,9 +92,9 @@ constexpr Pixel ToRgba(Pixel p) {
 
 // Copies a run of pixels into memory of the page's order, each pixel's bytes reordered on
 // the way, four pixels at a time: the compiler makes vector instructions of each four. A
-// pixel at a time, "mean present, scene 6, k=1 Rgba8 / bytes it writes" of
-// bench/tick_cost_bench takes 1.92 x copy in place of 1.67 x, and scene 1's 1.58 x in place
-// of 1.28 x.
+// pixel at a time, bench/tick_cost_bench's "worst present, k=1 Rgba8 / bytes it writes"
+// takes 172-174 us in place of 125-133 us, over its limit either way, and the means of
+// scenes 1 and 5 in that order 1.46-1.53 x their copy in place of 1.02-1.13 x.
 inline void CopyRunToRgba(Pixel* to, const Pixel* from, int count) {
   int x = 0;
   for (; x + 4 <= count; x += 4) {
