@@ -93,6 +93,23 @@ class LineMask::RowPainter {
   RowPainter& operator=(const RowPainter&) = delete;
   ~RowPainter() { LeaveBand(); }
 
+  // Sets column x of row y, if it lies on the stage: a steep line's row. As a run of one,
+  // clipped and split over words like any run, the steep beam of scene 5's present 994
+  // takes 32-33 us to paint in place of 22 us, and is then the costliest present of
+  // bench/tick_cost_bench ("worst present, k=1 Argb32 / bytes it writes": 114-115 us; with
+  // this, 107 us, for the flat beam of present 150).
+  void SetPixel(int y, int x) {
+    if (y < 0 || y >= kStageHeight || x < 0 || x >= kStageWidth) return;
+    if (y / kBandRows != band_) {
+      LeaveBand();
+      band_ = y / kBandRows;
+    }
+    begin_ = std::min(begin_, x);
+    end_ = std::max(end_, x + 1);
+    const auto column = static_cast<unsigned>(x);
+    mask_.bits_[y][column / kBits] |= Word{1} << (column % kBits);
+  }
+
   // Sets columns [begin, end) of row y, clipped to the stage.
   void SetRun(int y, int begin, int end) {
     begin = std::max(begin, 0);
@@ -206,7 +223,7 @@ void LineMask::PaintSteepLine(int x1, int y1, int x2, int y2) {
   int error = dx - fall;
   RowPainter painter(*this);
   for (int x = x1, y = y1;; y += sy) {
-    painter.SetRun(y, x, x + 1);
+    painter.SetPixel(y, x);
     if (y == y2) return;
     if (2 * error >= -fall) {
       error -= fall;
