@@ -95,7 +95,7 @@ class LineMask::RowPainter {
 
   // Sets column x of row y, if it lies on the stage: a steep line's row. As a run of one,
   // clipped and split over words like any run, the steep beam of scene 5's present 994
-  // takes 32-33 us to paint in place of 22 us, and is then the costliest present of
+  // takes 31-33 us to paint in place of 22-23 us, and is then the costliest present of
   // bench/tick_cost_bench ("worst present, k=1 Argb32 / bytes it writes": 114-115 us; with
   // this, 107 us, for the flat beam of present 150).
   void SetPixel(int y, int x) {
