@@ -100,12 +100,7 @@ class LineMask::RowPainter {
   // this, 107 us, for the flat beam of present 150).
   void SetPixel(int y, int x) {
     if (y < 0 || y >= kStageHeight || x < 0 || x >= kStageWidth) return;
-    if (y / kBandRows != band_) {
-      LeaveBand();
-      band_ = y / kBandRows;
-    }
-    begin_ = std::min(begin_, x);
-    end_ = std::max(end_, x + 1);
+    NoteColumns(y, x, x + 1);
     const auto column = static_cast<unsigned>(x);
     mask_.bits_[y][column / kBits] |= Word{1} << (column % kBits);
   }
@@ -115,12 +110,7 @@ class LineMask::RowPainter {
     begin = std::max(begin, 0);
     end = std::min(end, kStageWidth);
     if (y < 0 || y >= kStageHeight || begin >= end) return;
-    if (y / kBandRows != band_) {
-      LeaveBand();
-      band_ = y / kBandRows;
-    }
-    begin_ = std::min(begin_, begin);
-    end_ = std::max(end_, end);
+    NoteColumns(y, begin, end);
     Word* row = mask_.bits_[y].data();
     const int first = begin / kBits;
     const int last = (end - 1) / kBits;
@@ -136,6 +126,16 @@ class LineMask::RowPainter {
   }
 
  private:
+  // Counts columns [begin, end) of row y among those painted in its band.
+  void NoteColumns(int y, int begin, int end) {
+    if (y / kBandRows != band_) {
+      LeaveBand();
+      band_ = y / kBandRows;
+    }
+    begin_ = std::min(begin_, begin);
+    end_ = std::max(end_, end);
+  }
+
   void LeaveBand() {
     if (band_ >= 0) mask_.painted_[band_].Include(begin_, end_);
     begin_ = kStageWidth;
