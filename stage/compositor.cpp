@@ -13,6 +13,15 @@ namespace {
 
 using Row = std::array<Pixel, kStageWidth>;
 
+// 0xAARRGGBB as the word whose bytes in memory are R, G, B, A.
+constexpr Pixel ToRgba(Pixel p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  } else {
+    return (p << 8) | (p >> 24);
+  }
+}
+
 // Filling from a row of background is a copy, which runs at the speed of memory; a fill
 // of a four-byte value that is not one byte repeated is a loop of single stores at -O2.
 Row RowOf(Pixel colour) {
@@ -20,8 +29,18 @@ Row RowOf(Pixel colour) {
   row.fill(colour);
   return row;
 }
-const Row kBackgroundRow = RowOf(kBackground);
-const Row kLineRow = RowOf(kLineColour);
+
+// The rows of one colour that a row is painted from where no picture shows, in the target's
+// order: made in either order once, so that only a picture's pixels are reordered on the
+// way into the page's memory. Reordered at every run like a picture's, bench/
+// tick_cost_bench's "worst present, k=1 Rgba8 / bytes it writes" (the flat beam of scene
+// 5's present 150) takes 92-96 us, 2.05-2.12 x its copy, in place of 85-89 us, 1.88-1.91 x.
+struct PlainRows {
+  Row background;
+  Row line;
+};
+const PlainRows kPlainRows[] = {{RowOf(kBackground), RowOf(kLineColour)},
+                                {RowOf(ToRgba(kBackground)), RowOf(ToRgba(kLineColour))}};
 
 // Copies a run of pixels in blocks of sixteen and four. Not memcpy: a call into the library
 // for each run takes longer than most runs here take to copy, the crosshair's rows of four
@@ -80,15 +99,6 @@ inline void FetchForWriting(const std::uint8_t* row, std::size_t bytes) {
   }
 }
 constexpr int kRowsAhead = 3;
-
-// 0xAARRGGBB as the word whose bytes in memory are R, G, B, A.
-constexpr Pixel ToRgba(Pixel p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-  } else {
-    return (p << 8) | (p >> 24);
-  }
-}
 
 // Copies a run of pixels into memory of the page's order, each pixel's bytes reordered on
 // the way, four pixels at a time: the compiler makes vector instructions of each four. A
@@ -196,22 +206,26 @@ int SpansOf(const Layer* const* layers, int count, int y, const Rect& r, Spans& 
 }
 
 // Paints the stage's row y over the columns of r into line, line[0] being column r.x: each
-// span once from its layer's row or the background, then the lines over it.
+// span once from its layer's row or the background, then the lines over it; in the page's
+// order where kToRgba.
 template <bool kToRgba>
 void PaintRow(Pixel* line, int y, const Rect& r, const Span* spans, int count, const LineMask* lines) {
-  const auto copy = [](Pixel* to, const Pixel* from, int n) {
+  const auto copyPicture = [](Pixel* to, const Pixel* from, int n) {
     if constexpr (kToRgba) {
       CopyRunToRgba(to, from, n);
     } else {
       CopyRun(to, from, n);
     }
   };
+  const PlainRows& plain = kPlainRows[kToRgba ? 1 : 0];
   for (int i = 0; i < count; ++i) {
     const Span& s = spans[i];
-    const Pixel* from = s.layer == nullptr
-                            ? kBackgroundRow.data() + s.begin
-                            : s.layer->raster->row(y - s.layer->rect.y) + (s.begin - s.layer->rect.x);
-    copy(line + (s.begin - r.x), from, s.end - s.begin);
+    if (s.layer == nullptr) {
+      CopyRun(line + (s.begin - r.x), plain.background.data() + s.begin, s.end - s.begin);
+    } else {
+      copyPicture(line + (s.begin - r.x), s.layer->raster->row(y - s.layer->rect.y) + (s.begin - s.layer->rect.x),
+           s.end - s.begin);
+    }
   }
   if (lines == nullptr) return;
   const LineMask::Word* bits = lines->Row(y);
@@ -224,7 +238,7 @@ void PaintRow(Pixel* line, int y, const Rect& r, const Span* spans, int count, c
       const int length = std::countr_one(word >> from);
       const int x0 = std::max(r.x, w * kBits + from);
       const int x1 = std::min(r.right(), w * kBits + from + length);
-      if (x0 < x1) copy(line + (x0 - r.x), kLineRow.data(), x1 - x0);
+      if (x0 < x1) CopyRun(line + (x0 - r.x), plain.line.data(), x1 - x0);
       word = length + from == kBits ? 0 : word & (~LineMask::Word{0} << (from + length));
     }
   }

@@ -107,8 +107,8 @@ struct Screen {
 TEST(StageTest, PresentsShowWhatTheDrawingRulesSay) {
   Stage stage;
   Raster reference = stage.ComposeFresh();
-  Screen screens[] = {Screen(PixelOrder::Argb32, 1, 0, 0), Screen(PixelOrder::Rgba8, 2, 3, 1),
-                      Screen(PixelOrder::Argb32, 3, 1, 2)};
+  Screen screens[] = {Screen(PixelOrder::Argb32, 1, 0, 0), Screen(PixelOrder::Rgba8, 1, 2, 0),
+                      Screen(PixelOrder::Rgba8, 2, 3, 1), Screen(PixelOrder::Argb32, 3, 1, 2)};
   std::mt19937 rng(7);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const ElementId sprites[] = {Image1, Image2, Image3, Image7, Image9, Image15, Image16,
