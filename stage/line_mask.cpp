@@ -120,12 +120,22 @@ class LineMask::RowPainter {
       row[first] |= head & tail;
       return;
     }
+    SetWords(row, first, last, head, tail);
+  }
+
+ private:
+  // Sets words first to last of a row, from bit head on in the first and up to bit tail in
+  // the last: a run over more than one word, which a beam's rows hardly ever are. Out of the
+  // row loops, which then keep their values in registers rather than save them around the
+  // fill's call: inline, the flat beam of scene 5's present 150 paints in 31-32 us in place
+  // of 28-29 us, and bench/tick_cost_bench's "worst present, k=1 Argb32 / bytes it writes",
+  // that present, takes 83-85 us in place of 80-83 us.
+  [[gnu::noinline]] static void SetWords(Word* row, int first, int last, Word head, Word tail) {
     row[first] |= head;
     std::fill(row + first + 1, row + last, kAll);
     row[last] |= tail;
   }
 
- private:
   // Counts columns [begin, end) of row y among those painted in its band.
   void NoteColumns(int y, int begin, int end) {
     if (y / kBandRows != band_) {
