@@ -220,11 +220,11 @@ void PaintRow(Pixel* line, int y, const Rect& r, const Span* spans, int count, c
   const PlainRows& plain = kPlainRows[kToRgba ? 1 : 0];
   for (int i = 0; i < count; ++i) {
     const Span& s = spans[i];
+    Pixel* to = line + (s.begin - r.x);
     if (s.layer == nullptr) {
-      CopyRun(line + (s.begin - r.x), plain.background.data() + s.begin, s.end - s.begin);
+      CopyRun(to, plain.background.data() + s.begin, s.end - s.begin);
     } else {
-      copyPicture(line + (s.begin - r.x), s.layer->raster->row(y - s.layer->rect.y) + (s.begin - s.layer->rect.x),
-           s.end - s.begin);
+      copyPicture(to, s.layer->raster->row(y - s.layer->rect.y) + (s.begin - s.layer->rect.x), s.end - s.begin);
     }
   }
   if (lines == nullptr) return;

@@ -124,12 +124,13 @@ class LineMask::RowPainter {
   }
 
  private:
-  // Sets words first to last of a row, from bit head on in the first and up to bit tail in
-  // the last: a run over more than one word, which a beam's rows hardly ever are. Out of the
-  // row loops, which then keep their values in registers rather than save them around the
-  // fill's call: inline, the flat beam of scene 5's present 150 paints in 31-32 us in place
-  // of 28-29 us, and that present, the one bench/tick_cost_bench's "worst present, k=1
-  // Argb32 / bytes it writes" finds in most runs, takes 86-88 us in place of 82-84 us.
+  // Sets the bits of head in word first of a row, every bit of the words between, and the
+  // bits of tail in word last: a run over more than one word, which a beam's rows hardly
+  // ever are. Out of the row loops, which then keep their values in registers rather than
+  // save them around the fill's call: inline, the flat beam of scene 5's present 150
+  // paints in 31-32 us in place of 28-29 us, and that present, the one bench/tick_cost_bench's
+  // "worst present, k=1 Argb32 / bytes it writes" finds in most runs, takes 86-88 us in
+  // place of 82-84 us.
   [[gnu::noinline]] static void SetWords(Word* row, int first, int last, Word head, Word tail) {
     row[first] |= head;
     std::fill(row + first + 1, row + last, kAll);
