@@ -19,6 +19,44 @@ Word ColumnBits(int w, int begin, int end) {
   return (kAll << from) & (kAll >> (kBits - to));
 }
 
+// Sets columns [begin, end) of a row, which lie on the stage.
+inline void SetRun(Word* row, int begin, int end) {
+  const auto from = static_cast<unsigned>(begin);  // on the stage, so not below 0
+  const auto last = static_cast<unsigned>(end - 1);
+  const Word head = kAll << (from % kBits);              // from begin on, in word first
+  const Word tail = kAll >> (kBits - 1 - last % kBits);  // up to end - 1, in word last
+  Word* const first = row + from / kBits;
+  Word* const final = row + last / kBits;
+  if (first == final) {
+    *first |= head & tail;
+    return;
+  }
+  *first |= head;
+  std::fill(first + 1, final, kAll);
+  *final |= tail;
+}
+
+// Of a line's pixels counted from 0 at coordinate start and going step (1 or -1) a pixel
+// along one axis, length pixels on, the first and the last that lie in [0, size) on it.
+struct OnStage {
+  std::int64_t first;
+  std::int64_t last;
+};
+OnStage PixelsOnStage(int start, int step, std::int64_t length, int size) {
+  const std::int64_t first = step > 0 ? -start : start - (size - 1);
+  const std::int64_t last = step > 0 ? size - 1 - start : start;
+  return {std::max<std::int64_t>(first, 0), std::min(last, length)};
+}
+
+// The last row that a line going sy a row up to lastY paints in the band of row y.
+int LastRowInBand(int y, int lastY, int sy) {
+  const int top = y / Damage::kBandRows * Damage::kBandRows;
+  return sy > 0 ? std::min(lastY, top + Damage::kBandRows - 1) : std::max(lastY, top);
+}
+
+// Column x's bit in its word.
+Word Bit(int x) { return Word{1} << (static_cast<unsigned>(x) % kBits); }
+
 }  // namespace
 
 void LineMask::WordSpan::Include(int beginColumn, int endColumn) {
@@ -83,82 +121,6 @@ void LineMask::UnsetRect(const Rect& r) {
   }
 }
 
-// Paints a line's rows in turn, flat or steep alike: each row's run of columns goes straight
-// into its words, and the columns the line used in a band are noted once, as it leaves the
-// band, rather than at every row.
-class LineMask::RowPainter {
- public:
-  explicit RowPainter(LineMask& mask) : mask_(mask) {}
-  RowPainter(const RowPainter&) = delete;
-  RowPainter& operator=(const RowPainter&) = delete;
-  ~RowPainter() { LeaveBand(); }
-
-  // Sets column x of row y, if it lies on the stage: a steep line's row. As a run of one,
-  // clipped and split over words like any run, the steep beam of scene 5's present 994
-  // takes 31-33 us to paint in place of 22-23 us, and is then the costliest present of
-  // bench/tick_cost_bench ("worst present, k=1 Argb32 / bytes it writes": 114-115 us; with
-  // this, 107 us, for the flat beam of present 150).
-  void SetPixel(int y, int x) {
-    if (y < 0 || y >= kStageHeight || x < 0 || x >= kStageWidth) return;
-    NoteColumns(y, x, x + 1);
-    const auto column = static_cast<unsigned>(x);
-    mask_.bits_[y][column / kBits] |= Word{1} << (column % kBits);
-  }
-
-  // Sets columns [begin, end) of row y, clipped to the stage.
-  void SetRun(int y, int begin, int end) {
-    begin = std::max(begin, 0);
-    end = std::min(end, kStageWidth);
-    if (y < 0 || y >= kStageHeight || begin >= end) return;
-    NoteColumns(y, begin, end);
-    Word* row = mask_.bits_[y].data();
-    const int first = begin / kBits;
-    const int last = (end - 1) / kBits;
-    const Word head = kAll << (begin % kBits);                // from begin on, in word first
-    const Word tail = kAll >> (kBits - 1 - (end - 1) % kBits);  // up to end - 1, in word last
-    if (first == last) {
-      row[first] |= head & tail;
-      return;
-    }
-    SetWords(row, first, last, head, tail);
-  }
-
- private:
-  // Sets the bits of head in word first of a row, every bit of the words between, and the
-  // bits of tail in word last: a run over more than one word, which a beam's rows hardly
-  // ever are. Out of the row loops, which then keep their values in registers rather than
-  // save them around the fill's call: inline, the flat beam of scene 5's present 150
-  // paints in 31-32 us in place of 28-29 us, and that present, the one bench/tick_cost_bench's
-  // "worst present, k=1 Argb32 / bytes it writes" finds in most runs, takes 86-88 us in
-  // place of 82-84 us.
-  [[gnu::noinline]] static void SetWords(Word* row, int first, int last, Word head, Word tail) {
-    row[first] |= head;
-    std::fill(row + first + 1, row + last, kAll);
-    row[last] |= tail;
-  }
-
-  // Counts columns [begin, end) of row y among those painted in its band.
-  void NoteColumns(int y, int begin, int end) {
-    if (y / kBandRows != band_) {
-      LeaveBand();
-      band_ = y / kBandRows;
-    }
-    begin_ = std::min(begin_, begin);
-    end_ = std::max(end_, end);
-  }
-
-  void LeaveBand() {
-    if (band_ >= 0) mask_.painted_[band_].Include(begin_, end_);
-    begin_ = kStageWidth;
-    end_ = 0;
-  }
-
-  LineMask& mask_;
-  int band_ = -1;
-  int begin_ = kStageWidth;  // the columns painted in the band
-  int end_ = 0;
-};
-
 void LineMask::PaintLine(int x1, int y1, int x2, int y2) {
   if (std::max(x1, x2) < 0 || std::min(x1, x2) >= kStageWidth || std::max(y1, y2) < 0 ||
       std::min(y1, y2) >= kStageHeight) {
@@ -195,52 +157,112 @@ void LineMask::PaintColumn(int x, int y1, int y2) {
 // Bresenham's line, both end points included. On a flat line's row r the last pixel, counted
 // from 0 at the first end point, is the one before dx * (2r + 1) / (2 * fall), rounded up:
 // where twice the error, which falls by the fall at each pixel and rises by dx at each row,
-// first stays at or below dx. The quotient goes on by dx / fall a row, and one more as the
-// remainder comes round, so no row waits on a division or on where the row before ended.
+// first stays at or below dx. That gives at once the rows where the line is on the stage,
+// of which only the first and the last need clipping. From there the row's end goes on by
+// dx / fall a row, and one more as the remainder comes round, so no row waits on a division;
+// each row's run starts where the last one ended. PaintLine has seen that the line's box
+// meets the stage.
 void LineMask::PaintFlatLine(int x1, int y1, int x2, int y2) {
-  const int dx = std::abs(x2 - x1);
-  const int fall = std::abs(y2 - y1);
+  const std::int64_t dx = std::abs(x2 - x1);
+  const std::int64_t fall = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
-  RowPainter painter(*this);
-  if (fall == 0) return painter.SetRun(y1, std::min(x1, x2), std::max(x1, x2) + 1);
-  const int twoFall = 2 * fall;
-  const int step = dx / fall;
-  const int stepRest = 2 * dx % twoFall;
-  int quotient = (dx + twoFall - 1) / twoFall;
-  int rest = (dx + twoFall - 1) % twoFall;
-  for (int y = y1, first = 0;; y += sy) {
-    const int last = std::min(dx, quotient - 1);
-    const int begin = sx > 0 ? x1 + first : x1 - last;
-    painter.SetRun(y, begin, begin + last - first + 1);
-    if (last == dx) return;
-    first = last + 1;
-    quotient += step;
+  const int left = std::max(std::min(x1, x2), 0);  // the line's columns on the stage
+  const int right = std::min(std::max(x1, x2) + 1, kStageWidth);
+  if (fall == 0) {
+    SetRun(bits_[y1].data(), left, right);
+    return painted_[y1 / kBandRows].Include(left, right);
+  }
+  const std::int64_t twoFall = 2 * fall;
+  // The row of pixel p: the first whose end lies past it.
+  const auto rowOf = [&](std::int64_t p) { return 2 * p * fall < dx ? 0 : (2 * p * fall - dx) / (2 * dx) + 1; };
+  // The column one on from the last pixel of row r, in the line's direction: its edge.
+  const auto edgeOf = [&](std::int64_t r) {
+    const auto end = static_cast<int>(r < 0 ? 0 : (dx * (2 * r + 1) + twoFall - 1) / twoFall);
+    return sx > 0 ? x1 + end : x1 + 1 - end;
+  };
+  const OnStage rows = PixelsOnStage(y1, sy, fall, kStageHeight);
+  const OnStage pixels = PixelsOnStage(x1, sx, dx, kStageWidth);
+  const std::int64_t from = std::max(rows.first, rowOf(pixels.first));
+  const std::int64_t to = std::min(rows.last, rowOf(pixels.last));
+  if (from > to) return;
+  int before = edgeOf(from - 1);  // a row's run lies between the row before's edge and its own
+  int edge = edgeOf(from);
+  int rest = static_cast<int>((dx * (2 * from + 1) + twoFall - 1) % twoFall);
+  const int step = sx * static_cast<int>(dx / fall);
+  const int stepRest = static_cast<int>(2 * dx % twoFall);
+  const int wrap = static_cast<int>(twoFall);
+  const auto clip = [&](int column) { return std::clamp(column, left, right); };
+  int y = y1 + sy * static_cast<int>(from);
+  const int lastY = y1 + sy * static_cast<int>(to);
+  int bandEnd = LastRowInBand(y, lastY, sy);
+  int bandEdge = before;  // where the line came into the band
+  const int firstY = y;
+  for (;; y += sy) {
+    if (y == firstY || y == lastY) {  // the only rows that may reach past the line or the stage
+      SetRun(bits_[y].data(), clip(std::min(before, edge)), clip(std::max(before, edge)));
+    } else {
+      SetRun(bits_[y].data(), std::min(before, edge), std::max(before, edge));
+    }
+    if (y == bandEnd) {
+      painted_[y / kBandRows].Include(clip(std::min(bandEdge, edge)), clip(std::max(bandEdge, edge)));
+      if (y == lastY) return;
+      bandEnd = LastRowInBand(y + sy, lastY, sy);
+      bandEdge = edge;
+    }
+    before = edge;
+    edge += step;
     rest += stepRest;
-    if (rest >= twoFall) {  // the remainder came round
-      ++quotient;
-      rest -= twoFall;
+    if (rest >= wrap) {  // the remainder came round
+      edge += sx;
+      rest -= wrap;
     }
   }
 }
 
 // A steep line moves to the next row at every pixel, and to the next column where twice
-// the error is at least minus the fall.
+// the error is at least minus the fall: at row i from its first end point it stands
+// i * dx / fall columns on, rounded half up. That gives at once the rows where it is on the
+// stage, and those rows set one bit each, unchecked. PaintLine has seen that the line's box
+// meets the stage.
 void LineMask::PaintSteepLine(int x1, int y1, int x2, int y2) {
-  const int dx = std::abs(x2 - x1);
-  const int fall = std::abs(y2 - y1);
+  const std::int64_t dx = std::abs(x2 - x1);
+  const std::int64_t fall = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
-  int error = dx - fall;
-  RowPainter painter(*this);
-  for (int x = x1, y = y1;; y += sy) {
-    painter.SetPixel(y, x);
-    if (y == y2) return;
-    if (2 * error >= -fall) {
-      error -= fall;
+  // The first row at which the line stands m columns on.
+  const auto rowOf = [&](std::int64_t m) { return m <= 0 ? 0 : ((2 * m - 1) * fall + 2 * dx - 1) / (2 * dx); };
+  const OnStage rows = PixelsOnStage(y1, sy, fall, kStageHeight);
+  const OnStage columns = PixelsOnStage(x1, sx, dx, kStageWidth);
+  const std::int64_t from = std::max(rows.first, rowOf(columns.first));
+  const std::int64_t to = std::min(rows.last, rowOf(columns.last + 1) - 1);
+  if (from > to) return;
+  const std::int64_t moved = (2 * from * dx + fall) / (2 * fall);
+  int x = x1 + sx * static_cast<int>(moved);
+  int y = y1 + sy * static_cast<int>(from);
+  int error = static_cast<int>((from + 1) * dx - (moved + 1) * fall);
+  const auto next = [&, run = static_cast<int>(dx), rise = static_cast<int>(fall)] {
+    if (2 * error >= -rise) {
+      error -= rise;
       x += sx;
     }
-    error += dx;
+    error += run;
+    y += sy;
+  };
+  const int lastY = y1 + sy * static_cast<int>(to);
+  int bandEnd = LastRowInBand(y, lastY, sy);
+  int bandX = x;  // where the line came into the band
+  for (;;) {
+    bits_[y][static_cast<unsigned>(x) / kBits] |= Bit(x);
+    if (y != bandEnd) {
+      next();
+      continue;
+    }
+    painted_[y / kBandRows].Include(std::min(bandX, x), std::max(bandX, x) + 1);
+    if (y == lastY) return;
+    next();
+    bandEnd = LastRowInBand(y, lastY, sy);
+    bandX = x;
   }
 }
 

@@ -62,7 +62,6 @@ class LineMask {
 
   void ClearPaintedWords();
   void PaintLine(int x1, int y1, int x2, int y2);
-  class RowPainter;
   void PaintColumn(int x, int y1, int y2);
   void PaintFlatLine(int x1, int y1, int x2, int y2);
   void PaintSteepLine(int x1, int y1, int x2, int y2);

@@ -171,6 +171,30 @@ TEST(StageTest, PresentsShowWhatTheDrawingRulesSay) {
   }
 }
 
+// A line that starts or ends far off the stage shows there just the pixels of the same line
+// traced pixel by pixel from its first end point: the mask starts it where it comes on.
+TEST(StageTest, LinesFromFarOffTheStageShowTheirOwnPixels) {
+  Stage stage;
+  std::mt19937 rng(11);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int line = 0; line < 400; ++line) {
+    // Through two pixels of the stage, stretched out beyond them by up to 30 times their
+    // distance at either end, in pixels, as twips.
+    const int ax = pick(0, kStageWidth - 1), ay = pick(0, kStageHeight - 1);
+    const int bx = pick(0, kStageWidth - 1), by = pick(0, kStageHeight - 1);
+    const int before = pick(0, 30), after = pick(0, 30);
+    const int x1 = ax + before * (ax - bx), y1 = ay + before * (ay - by);
+    const int x2 = bx + after * (bx - ax), y2 = by + after * (by - ay);
+    stage.ClearDrawing();
+    stage.DrawLine(x1 * kTwipsPerPixel, y1 * kTwipsPerPixel, x2 * kTwipsPerPixel, y2 * kTwipsPerPixel);
+    stage.FinishStep();
+    Raster reference = stage.ComposeFresh();
+    PaintLine(reference, x1, y1, x2, y2);
+    ASSERT_EQ(stage.Picture().pixels, reference.pixels)
+        << "line from " << x1 << "," << y1 << " to " << x2 << "," << y2;
+  }
+}
+
 // The parts of the stage that a target has room for, and nothing beyond its edges.
 TEST(StageTest, ComposesOnlyTheStagePixelsWhoseSquaresLieInsideTheTarget) {
   Stage stage;
