@@ -141,9 +141,10 @@ void LineMask::PaintLine(int x1, int y1, int x2, int y2) {
 }
 
 // The crosshair paints dozens of columns down the whole stage a step: one bit a row, the
-// column noted once a band. Painted row by row as a steep line, "mean present, scene 6,
-// k=1 Argb32 / bytes it writes" of bench/tick_cost_bench fails (2.41-2.44 x its copy,
-// against 1.34-1.37 x), and so does its Rgba8 row (2.15-2.55 x against 1.49-1.57 x).
+// column noted once a band. Painted as a steep line, with its error checked at every row,
+// "mean present, scene 6, k=1 Argb32 / bytes it writes" of bench/tick_cost_bench takes
+// 21.2 us, 1.51 x its copy, in place of 17.7 us, 1.16 x, and its Rgba8 row 1.67 x in place
+// of 1.20 x.
 void LineMask::PaintColumn(int x, int y1, int y2) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kStageHeight - 1) + 1;
