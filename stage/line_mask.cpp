@@ -155,6 +155,12 @@ void LineMask::PaintColumn(int x, int y1, int y2) {
   }
 }
 
+// A line along row y, over columns [begin, end) of the stage.
+void LineMask::PaintRowRun(int y, int begin, int end) {
+  SetRun(bits_[y].data(), begin, end);
+  painted_[y / kBandRows].Include(begin, end);
+}
+
 // Bresenham's line, both end points included. On a flat line's row r the last pixel, counted
 // from 0 at the first end point, is the one before dx * (2r + 1) / (2 * fall), rounded up:
 // where twice the error, which falls by the fall at each pixel and rises by dx at each row,
@@ -170,16 +176,13 @@ void LineMask::PaintFlatLine(int x1, int y1, int x2, int y2) {
   const int sy = y1 < y2 ? 1 : -1;
   const int left = std::max(std::min(x1, x2), 0);  // the line's columns on the stage
   const int right = std::min(std::max(x1, x2) + 1, kStageWidth);
-  if (fall == 0) {
-    SetRun(bits_[y1].data(), left, right);
-    return painted_[y1 / kBandRows].Include(left, right);
-  }
-  const std::int64_t twoFall = 2 * fall;
+  if (fall == 0) return PaintRowRun(y1, left, right);
+  const int wrap = static_cast<int>(2 * fall);  // twice the fall, where the remainder comes round
   // The row of pixel p: the first whose end lies past it.
   const auto rowOf = [&](std::int64_t p) { return 2 * p * fall < dx ? 0 : (2 * p * fall - dx) / (2 * dx) + 1; };
   // The column one on from the last pixel of row r, in the line's direction: its edge.
   const auto edgeOf = [&](std::int64_t r) {
-    const auto end = static_cast<int>(r < 0 ? 0 : (dx * (2 * r + 1) + twoFall - 1) / twoFall);
+    const auto end = static_cast<int>(r < 0 ? 0 : (dx * (2 * r + 1) + wrap - 1) / wrap);
     return sx > 0 ? x1 + end : x1 + 1 - end;
   };
   const OnStage rows = PixelsOnStage(y1, sy, fall, kStageHeight);
@@ -189,10 +192,9 @@ void LineMask::PaintFlatLine(int x1, int y1, int x2, int y2) {
   if (from > to) return;
   int before = edgeOf(from - 1);  // a row's run lies between the row before's edge and its own
   int edge = edgeOf(from);
-  int rest = static_cast<int>((dx * (2 * from + 1) + twoFall - 1) % twoFall);
+  int rest = static_cast<int>((dx * (2 * from + 1) + wrap - 1) % wrap);
   const int step = sx * static_cast<int>(dx / fall);
-  const int stepRest = static_cast<int>(2 * dx % twoFall);
-  const int wrap = static_cast<int>(twoFall);
+  const int stepRest = static_cast<int>(2 * dx % wrap);
   const auto clip = [&](int column) { return std::clamp(column, left, right); };
   int y = y1 + sy * static_cast<int>(from);
   const int lastY = y1 + sy * static_cast<int>(to);
