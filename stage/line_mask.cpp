@@ -133,6 +133,8 @@ void LineMask::PaintLine(int x1, int y1, int x2, int y2) {
   paintedLines_.push_back(key);
   if (x1 == x2) {
     PaintColumn(x1, y1, y2);
+  } else if (y1 == y2) {
+    PaintRow(y1, x1, x2);
   } else if (std::abs(x2 - x1) > std::abs(y2 - y1)) {
     PaintFlatLine(x1, y1, x2, y2);
   } else {
@@ -148,15 +150,17 @@ void LineMask::PaintLine(int x1, int y1, int x2, int y2) {
 void LineMask::PaintColumn(int x, int y1, int y2) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kStageHeight - 1) + 1;
-  const Word bit = Word{1} << (x % kBits);
+  const Word bit = Bit(x);
   for (int y = top; y < bottom; ++y) bits_[y][x / kBits] |= bit;
   for (int band = top / kBandRows; band <= (bottom - 1) / kBandRows; ++band) {
     painted_[band].Include(x, x + 1);
   }
 }
 
-// A line along row y, over columns [begin, end) of the stage.
-void LineMask::PaintRowRun(int y, int begin, int end) {
+// A line along row y, from column x1 to x2, clipped to the stage.
+void LineMask::PaintRow(int y, int x1, int x2) {
+  const int begin = std::max(std::min(x1, x2), 0);
+  const int end = std::min(std::max(x1, x2) + 1, kStageWidth);
   SetRun(bits_[y].data(), begin, end);
   painted_[y / kBandRows].Include(begin, end);
 }
@@ -168,7 +172,7 @@ void LineMask::PaintRowRun(int y, int begin, int end) {
 // of which only the first and the last need clipping. From there the row's end goes on by
 // dx / fall a row, and one more as the remainder comes round, so no row waits on a division;
 // each row's run starts where the last one ended. PaintLine has seen that the line's box
-// meets the stage.
+// meets the stage and that it falls: a row is painted apart.
 void LineMask::PaintFlatLine(int x1, int y1, int x2, int y2) {
   const std::int64_t dx = std::abs(x2 - x1);
   const std::int64_t fall = std::abs(y2 - y1);
@@ -176,7 +180,6 @@ void LineMask::PaintFlatLine(int x1, int y1, int x2, int y2) {
   const int sy = y1 < y2 ? 1 : -1;
   const int left = std::max(std::min(x1, x2), 0);  // the line's columns on the stage
   const int right = std::min(std::max(x1, x2) + 1, kStageWidth);
-  if (fall == 0) return PaintRowRun(y1, left, right);
   const int wrap = static_cast<int>(2 * fall);  // twice the fall, where the remainder comes round
   // The row of pixel p: the first whose end lies past it.
   const auto rowOf = [&](std::int64_t p) { return 2 * p * fall < dx ? 0 : (2 * p * fall - dx) / (2 * dx) + 1; };

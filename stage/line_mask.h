@@ -63,7 +63,7 @@ class LineMask {
   void ClearPaintedWords();
   void PaintLine(int x1, int y1, int x2, int y2);
   void PaintColumn(int x, int y1, int y2);
-  void PaintRowRun(int y, int begin, int end);
+  void PaintRow(int y, int x1, int x2);
   void PaintFlatLine(int x1, int y1, int x2, int y2);
   void PaintSteepLine(int x1, int y1, int x2, int y2);
   void UnsetRect(const Rect& r);
